@@ -22,6 +22,11 @@ QColor secondary(const QWidget& widget);
 // A soft shadow under a rounded rectangle: black at `opacity`, blurred over about `radius`.
 void drawShadow(QPainter& painter, const QRectF& rect, double cornerRadius, double opacity, double radius,
                 QPointF offset);
+// The same shadow, drawn once into a picture kept in Qt's pixmap cache and reused while its look
+// (size, sub-pixel place, scale, pixel ratio and the parameters) stays the same. Drawn directly
+// where the painter rotates or shears.
+void drawCachedShadow(QPainter& painter, const QRectF& rect, double cornerRadius, double opacity,
+                      double radius, QPointF offset);
 // Scales every pixel's colour saturation by `factor` (0 grey, 1 unchanged).
 void adjustSaturation(QImage& image, double factor);
 // A rounded rectangle stroked inside its edge.
