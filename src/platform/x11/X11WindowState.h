@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowFacts.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace corvane {
+
+// One managed client window as the state holds it.
+struct X11HeldWindow {
+    X11WindowFacts facts;
+    // Bumped whenever the window's process or identity is read again, so that what is derived
+    // from them (the owner's name) can be kept until then.
+    uint64_t identityVersion = 0;
+
+    // --- Kept by the state. ---
+    X11Facts stale;                       // groups changed since they were read
+    bool treeKnown = false;               // whether `frame` is known
+    xcb_window_t frame = XCB_WINDOW_NONE; // the parent, when it is a top-level window of the root
+    bool followed = false;                // the client area's origin follows from events
+    QPoint frameOrigin;                   // the parent's inside origin in root coordinates
+};
+
+// What the state holds: the window manager's root properties and every listed client window.
+struct X11HeldWindows {
+    X11Connection* connection = nullptr; // none: no display
+    std::vector<xcb_window_t> clients;   // _NET_CLIENT_LIST, oldest first
+    std::vector<xcb_window_t> stacking;  // _NET_CLIENT_LIST_STACKING, bottom to top
+    xcb_window_t active = XCB_WINDOW_NONE;
+    std::optional<uint32_t> currentDesktop;
+    QHash<xcb_window_t, X11HeldWindow> windows;
+
+    // The window's facts; none when it is not listed.
+    const X11WindowFacts* facts(xcb_window_t window) const {
+        const auto found = windows.constFind(window);
+        return found == windows.constEnd() ? nullptr : &found->facts;
+    }
+};
+
+// The managed windows, kept current from the events the server sends anyway: property changes
+// on the root (the client lists, the active window, the current desktop) and on every listed
+// window, and the structure changes of each window and of the frame around it. Bringing the
+// state up to date reads only what changed since, in one batch; while nothing changes it costs
+// nothing but the events themselves.
+//
+// It owns its connection; callers on any thread take turns through `use`, which is where writes
+// are sent too, so that they leave in order. Built on the main thread, where the pixel ratio is
+// read and where events arriving between uses are taken in as they come.
+class X11WindowState {
+public:
+    // How current the state must be before it is used.
+    enum class Catch {
+        // A round trip first, so that every change the server has made by now is in.
+        settled,
+        // Only what has arrived: no round trip while the windows in question did not change.
+        arrived,
+    };
+
+    explicit X11WindowState(QByteArray displayName = {});
+    ~X11WindowState();
+    X11WindowState(const X11WindowState&) = delete;
+    X11WindowState& operator=(const X11WindowState&) = delete;
+
+    double pixelRatio() const { return m_pixelRatio; }
+
+    // Runs `use` on the state brought up to date, holding it for the time of the call.
+    template <typename F> auto use(Catch catchUp, F&& use) {
+        std::lock_guard lock(m_mutex);
+        X11HeldWindows& held = update(catchUp);
+        return use(held);
+    }
+
+    // The server's time, for requests that carry one; events meanwhile are taken in.
+    xcb_timestamp_t serverTime(X11HeldWindows& held);
+
+private:
+    X11HeldWindows& update(Catch catchUp);
+    void open();
+    void watchConnection();
+    // Takes in the events already read off the connection, or also those waiting on it.
+    void takeEvents(bool readSocket);
+    void takeEvent(const xcb_generic_event_t& event);
+    void rootChanged(xcb_atom_t property);
+    void windowChanged(xcb_window_t window, xcb_atom_t property);
+    void configured(const xcb_configure_notify_event_t& event);
+    void readRoot();
+    void listClients(const std::vector<xcb_window_t>& clients);
+    void readStaleWindows();
+    void readTrees(const std::vector<xcb_window_t>& windows);
+    // Stops following the window's frame; its origin is read when it reports a change.
+    void unfollowFrame(xcb_window_t window);
+    void forget(xcb_window_t window);
+
+    QByteArray m_displayName;
+    double m_pixelRatio = 1.0;
+    std::mutex m_mutex;
+    std::unique_ptr<X11Connection> m_connection;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    X11HeldWindows m_held;
+    // Root properties changed since read.
+    bool m_clientsStale = true, m_stackingStale = true, m_activeStale = true, m_desktopStale = true;
+    QHash<xcb_window_t, xcb_window_t> m_clientOfFrame;
+};
+
+} // namespace corvane
