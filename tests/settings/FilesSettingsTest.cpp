@@ -1,11 +1,20 @@
 #include "settings/FilesSettings.h"
 
+#include "settings/PinnedFolderList.h"
+#include "settings/SettingsPageFixture.h"
+
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeDefaultsFile.h"
 #include "runtime/ManualScheduler.h"
 #include "shelf/FileShelf.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QListView>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,3 +35,76 @@ TEST(FilesSettingsTest, PinningSkipsFoldersAlreadyPinnedAndKeepsTheChosenOrder) 
     EXPECT_EQ(FilesSettings::trayText(1), QStringLiteral("1 file in the tray."));
     EXPECT_EQ(FilesSettings::trayText(3), QStringLiteral("3 files in the tray."));
 }
+
+namespace corvane::testing {
+namespace {
+
+class FilesSettingsPageTest : public SettingsPageFixture {
+protected:
+    QStringList madeFolders(const QStringList& names) {
+        QStringList paths;
+        for (const QString& name : names) {
+            QDir(temp.path()).mkpath(name);
+            paths.append(temp.filePath(name));
+        }
+        return paths;
+    }
+    QTemporaryDir temp;
+};
+
+TEST_F(FilesSettingsPageTest, TheChooserTakesSeveralFoldersAtOnce) {
+    const QStringList folders = madeFolders({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    const std::unique_ptr<QFileDialog> dialog = FilesSettings::makeFolderDialog();
+    dialog->setDirectory(temp.path());
+    dialog->show();
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 3; }));
+    // Ctrl-clicking two folders, as a user would.
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("c")}) {
+        const QModelIndexList found = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                                           Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(found.first()).center());
+    }
+    QMetaObject::invokeMethod(dialog.get(), "accept");
+    EXPECT_EQ(FilesSettings::chosenFolders(*dialog), QStringList({folders[0], folders[2]}));
+}
+
+TEST_F(FilesSettingsPageTest, FoldersAddedTogetherAreAllPinnedAndADragReordersThem) {
+    const QStringList folders = madeFolders({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    state->files().setFolders({});
+    FilesSettings page(*settings, state->files(), state->shelf(), [&] { return folders; });
+    show(page);
+    page.addFolders();
+    ASSERT_EQ(state->files().folders(), folders);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+
+    // A drags below C: B, C, A
+    PinnedFolderList& list = *page.folderList();
+    ASSERT_EQ(list.rows().size(), 3);
+    const QPoint below(10, list.rows().last()->geometry().bottom() + 2);
+    std::unique_ptr<QMimeData> data(list.dragData(0));
+    QDragEnterEvent enter(below, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&list, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(below, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&list, &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->files().folders(), QStringList({folders[1], folders[2], folders[0]}));
+    EXPECT_EQ(platform->defaults->stringArray("shelfFolders")->front(), folders[1].toStdString());
+
+    // Dropped back onto its own place, a row stays where it is.
+    QCoreApplication::processEvents();
+    std::unique_ptr<QMimeData> again(list.dragData(1));
+    const QPoint onItself = list.rows()[1]->geometry().center() - QPoint(0, 1);
+    QDropEvent stay(onItself, Qt::MoveAction, again.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&list, &stay);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->files().folders(), QStringList({folders[1], folders[2], folders[0]}));
+}
+
+} // namespace
+} // namespace corvane::testing
