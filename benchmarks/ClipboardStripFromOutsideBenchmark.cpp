@@ -1,0 +1,297 @@
+// The clipboard strip's opening as a person waits for it: the real `corvane` binary, started on a
+// history already on disk, is sent its hot key (Alt+Shift+V) through XTest, and the run ends when
+// the strip's window is first drawn, as a connection of the benchmark's own sees it through the
+// DAMAGE extension. Beside it, in the same run and in alternating order, the floor: a small
+// program of the benchmark's own that answers another Alt+Shift key by mapping and filling a plain
+// window of the strip's size. With 200 entries on disk, and with 10,000 (of which the strip shows
+// the most the settings keep).
+#include "BenchmarkDesktop.h"
+#include "DrawWatch.h"
+#include "PairedRuns.h"
+
+#include "clipboard/ClipItem.h"
+#include "clipboard/ClipboardStore.h"
+#include "support/CorvaneProcess.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+using namespace corvane;
+using namespace corvane::benchmarks;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPairs = 30;
+constexpr int kStartMs = 20000;
+// The most entries the settings let the history keep.
+constexpr int kLimit = 200;
+// After a window is gone, before the next run: whatever its going set off has run. A strip opened
+// again within about 100 ms of closing misses an Escape typed right after it is drawn (the retry
+// below sends another, counted as an extra escape).
+constexpr auto kSettle = std::chrono::milliseconds(200);
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+// A home past its onboarding, keeping `kLimit` entries, with `entries` texts in its history's
+// store. The store is written directly: the history itself would keep no more than the limit.
+bool prepareHome(const QString& home, int entries) {
+    const QString config = home + QStringLiteral("/config/Corvane");
+    QFile defaults(config + QStringLiteral("/defaults.json"));
+    if (!QDir().mkpath(config) || !defaults.open(QIODevice::WriteOnly))
+        return false;
+    defaults.write(QByteArray(R"({"hasCompletedOnboarding": true, "showSettingsOnLaunch": false, )") +
+                   R"("clipboardLimit": )" + QByteArray::number(kLimit) + "}");
+    std::vector<ClipItem> items;
+    items.reserve(static_cast<size_t>(entries));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < entries; ++i) {
+        ClipItem item =
+            ClipItem::makeText(QStringLiteral("entry number %1 with some ordinary words in it").arg(i));
+        item.id = QUuid::createUuid();
+        item.date = now.addSecs(-i);
+        items.push_back(std::move(item));
+    }
+    return !ClipboardStore(home + QStringLiteral("/data/Corvane/Clipboard")).save(items);
+}
+
+// Keys pressed through XTest, on a connection of the benchmark's own.
+class Keyboard {
+public:
+    Keyboard()
+        : m_c(xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr)),
+          m_symbols(xcb_key_symbols_alloc(m_c)) {}
+    ~Keyboard() {
+        xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_c);
+    }
+    xcb_keycode_t code(xcb_keysym_t keysym) const {
+        const std::unique_ptr<xcb_keycode_t, FreeReply> codes(xcb_key_symbols_get_keycode(m_symbols, keysym));
+        return codes ? codes.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
+    }
+    void send(uint8_t type, xcb_keycode_t key) const {
+        xcb_test_fake_input(m_c, type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        xcb_flush(m_c);
+    }
+    void holdAltShift(bool down) const {
+        send(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code(XKB_KEY_Alt_L));
+        send(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code(XKB_KEY_Shift_L));
+    }
+    void type(xcb_keycode_t key) const {
+        send(XCB_KEY_PRESS, key);
+        send(XCB_KEY_RELEASE, key);
+    }
+    // Alt+Shift+`key`, timed by `watch` from just before the key's press (the modifiers are down
+    // by then) until `window` is drawn.
+    std::optional<double> timeChord(DrawWatch& watch, xcb_window_t window, xcb_keycode_t key) const {
+        holdAltShift(true);
+        const std::optional<double> ms = watch.timeMs(window, [&] { send(XCB_KEY_PRESS, key); });
+        send(XCB_KEY_RELEASE, key);
+        holdAltShift(false);
+        return ms;
+    }
+    void chord(xcb_keycode_t key) const {
+        holdAltShift(true);
+        type(key);
+        holdAltShift(false);
+    }
+
+private:
+    xcb_connection_t* m_c;
+    xcb_key_symbols_t* m_symbols;
+};
+
+bool isViewable(xcb_window_t window) {
+    xcb_connection_t* c = desktop().connection();
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Asks until `window` is (or is not) viewable; false after the bound.
+bool waitViewable(xcb_window_t window, bool viewable, std::chrono::milliseconds bound) {
+    const Clock::time_point until = Clock::now() + bound;
+    while (isViewable(window) != viewable) {
+        if (Clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A program the benchmark started, stopped when it goes.
+struct Child {
+    ~Child() {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+    QProcess process;
+};
+
+// The strip's opening and its floor, each with its program running and its window known.
+struct Case {
+    QTemporaryDir home;
+    Keyboard keys;
+    DrawWatch draws;
+    Child corvane;
+    Child floor;
+    xcb_window_t strip = XCB_WINDOW_NONE;
+    xcb_window_t floorWindow = XCB_WINDOW_NONE;
+    xcb_keycode_t v = keys.code(XKB_KEY_v);
+    // Corvane holds Alt+Shift+V itself, so the floor answers another key with the same modifiers,
+    // one no default shortcut uses.
+    xcb_keycode_t floorKey = keys.code(XKB_KEY_b);
+    xcb_keycode_t escape = keys.code(XKB_KEY_Escape);
+    int extraEscapes = 0;
+
+    // Empty when all is in place, else what is not.
+    std::string prepare(int entries) {
+        if (!draws.isAvailable())
+            return "the server has no DAMAGE extension";
+        if (!prepareHome(home.path(), entries))
+            return "the history could not be written";
+        if (std::string error = startFloor(); !error.empty())
+            return error;
+        return startCorvane();
+    }
+
+    std::string startFloor() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), desktop().displayName());
+        floor.process.setProcessEnvironment(environment);
+        floor.process.start(QStringLiteral(KEY_MAPPED_WINDOW), {QString::number(floorKey)});
+        if (!floor.process.waitForStarted(kStartMs) || !floor.process.waitForReadyRead(kStartMs))
+            return "the floor did not start: " + floor.process.readAllStandardError().toStdString();
+        floorWindow = floor.process.readAllStandardOutput().trimmed().toUInt();
+        if (floorWindow == XCB_WINDOW_NONE)
+            return "the floor named no window";
+        draws.watch(floorWindow);
+        return {};
+    }
+
+    std::string startCorvane() {
+        corvane.process.setProcessEnvironment(
+            testing::corvaneEnvironment(home.path(), desktop().displayName()));
+        corvane.process.start(QStringLiteral(CORVANE_BINARY), {});
+        if (!corvane.process.waitForStarted(kStartMs))
+            return "corvane did not start";
+        // Its hot keys are grabbed some time after it starts, and a key typed before is lost: the
+        // hot key is sent until the strip shows. Untimed, this is the strip's first opening.
+        const qint64 pid = corvane.process.processId();
+        const auto isStrip = [&](const testing::ClientWindow& client) {
+            return client.pid == pid && client.title == QStringLiteral("Clipboard");
+        };
+        for (int attempt = 0; attempt < 40 && strip == XCB_WINDOW_NONE; ++attempt) {
+            keys.chord(v);
+            if (const auto client = desktop().waitForClientWindow(isStrip, std::chrono::milliseconds(500)))
+                strip = client->window;
+        }
+        if (strip == XCB_WINDOW_NONE)
+            return "the strip never showed: " + corvane.process.readAllStandardError().toStdString();
+        if (!waitViewable(strip, true, std::chrono::seconds(5)) || !closeStrip())
+            return "the strip did not open and close";
+        draws.watch(strip);
+        return {};
+    }
+
+    // Escape closes the strip; one that did not is sent again after a second.
+    bool closeStrip() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            keys.type(escape);
+            if (waitViewable(strip, false, std::chrono::milliseconds(1000))) {
+                std::this_thread::sleep_for(kSettle);
+                return true;
+            }
+            ++extraEscapes;
+        }
+        return false;
+    }
+    bool closeFloor() {
+        keys.chord(floorKey);
+        const bool closed = waitViewable(floorWindow, false, std::chrono::seconds(5));
+        std::this_thread::sleep_for(kSettle);
+        return closed;
+    }
+
+    std::optional<double> timeStrip() {
+        const std::optional<double> ms = keys.timeChord(draws, strip, v);
+        return ms && closeStrip() ? ms : std::nullopt;
+    }
+    std::optional<double> timeFloor() {
+        const std::optional<double> ms = keys.timeChord(draws, floorWindow, floorKey);
+        return ms && closeFloor() ? ms : std::nullopt;
+    }
+};
+
+void openingBesideTheFloor(benchmark::State& state, int entries) {
+    Case run;
+    if (const std::string error = run.prepare(entries); !error.empty())
+        return state.SkipWithError(error.c_str());
+    std::vector<double> subject, floor;
+    for (auto _ : state) {
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const bool subjectFirst = pair % 2 == 0;
+            std::optional<double> floorMs = subjectFirst ? std::nullopt : run.timeFloor();
+            const std::optional<double> stripMs = run.timeStrip();
+            if (subjectFirst)
+                floorMs = run.timeFloor();
+            if (!stripMs)
+                return state.SkipWithError("the strip was not drawn, or did not close");
+            if (!floorMs)
+                return state.SkipWithError("the floor's window was not drawn, or did not close");
+            subject.push_back(*stripMs);
+            floor.push_back(*floorMs);
+        }
+    }
+    reportPaired(state, {medianOf(subject), medianOf(floor)});
+    state.counters["extra_escapes"] = run.extraEscapes;
+}
+
+void BM_OpeningTheStripOf200EntriesByItsHotKeyBesideTheFloor(benchmark::State& state) {
+    openingBesideTheFloor(state, 200);
+}
+BENCHMARK(BM_OpeningTheStripOf200EntriesByItsHotKeyBesideTheFloor)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_OpeningTheStripOf10000EntriesOnDiskByItsHotKeyBesideTheFloor(benchmark::State& state) {
+    openingBesideTheFloor(state, 10000);
+}
+BENCHMARK(BM_OpeningTheStripOf10000EntriesOnDiskByItsHotKeyBesideTheFloor)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv);
+}
