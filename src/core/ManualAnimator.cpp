@@ -1,7 +1,6 @@
 #include "core/ManualAnimator.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace corvane {
 
@@ -34,12 +33,7 @@ void ManualAnimator::advanceMoves(Seconds elapsed) {
         if (!move.panel)
             continue;
         const double t = move.duration.count() > 0 ? std::clamp(elapsed / move.duration, 0.0, 1.0) : 1.0;
-        const double p = move.curve.valueForProgress(t);
-        const auto lerp = [p](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * p)); };
-        move.panel->setFrame(
-            QRect(QPoint(lerp(move.from.x(), move.frame.x()), lerp(move.from.y(), move.frame.y())),
-                  QSize(lerp(move.from.width(), move.frame.width()),
-                        lerp(move.from.height(), move.frame.height()))));
+        move.panel->setFrame(frameBetween(move.from, move.frame, move.curve.valueForProgress(t)));
     }
 }
 

@@ -60,4 +60,12 @@ QVariant valueBetween(const QVariant& from, const QVariant& to, double progress)
     return a + (to.toDouble() - a) * progress;
 }
 
+QRect frameBetween(const QRect& from, const QRect& to, double progress) {
+    const auto between = [progress](int a, int b) {
+        return static_cast<int>(std::lround(a + (b - a) * progress));
+    };
+    return QRect(QPoint(between(from.x(), to.x()), between(from.y(), to.y())),
+                 QSize(between(from.width(), to.width()), between(from.height(), to.height())));
+}
+
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include "runtime/Time.h"
 
 #include <QEasingCurve>
+#include <QRect>
 #include <QVariant>
 
 namespace corvane {
@@ -35,5 +36,12 @@ private:
 
 // The value `progress` of the way from `from` to `to`, both doubles or both QPoints.
 QVariant valueBetween(const QVariant& from, const QVariant& to, double progress);
+
+// The frame `progress` of the way from `from` to `to`: its place and its size each rounded on
+// their own, so that a panel sliding at one size keeps that size at every step. (Qt's own
+// rectangle animation moves the four edges and cuts each toward zero, so a window whose edges lie
+// on both sides of the screen's left edge is a pixel narrower as it slides: a new size for the
+// window manager and the compositing manager at its start and its end.)
+QRect frameBetween(const QRect& from, const QRect& to, double progress);
 
 } // namespace corvane

@@ -29,6 +29,17 @@ private:
     Motion m_motion;
 };
 
+// A panel's frame on its way, as `frameBetween` gives it.
+class FrameAnimation final : public QPropertyAnimation {
+public:
+    explicit FrameAnimation(FloatingPanel& panel) : QPropertyAnimation(&panel, "frame", &panel) {}
+
+protected:
+    QVariant interpolated(const QVariant& from, const QVariant& to, qreal progress) const override {
+        return frameBetween(from.toRect(), to.toRect(), progress);
+    }
+};
+
 QString motionName(const QByteArray& property) {
     return QStringLiteral("corvane-motion-") + QString::fromLatin1(property);
 }
@@ -68,7 +79,7 @@ void QtAnimator::move(FloatingPanel& panel, const QRect& frame, Seconds duration
                       std::function<void()> completion) {
     stopMove(panel);
     // The animation belongs to the panel and goes with it.
-    auto* animation = new QPropertyAnimation(&panel, "frame", &panel);
+    auto* animation = new FrameAnimation(panel);
     animation->setObjectName(moveName);
     const double ms = sanitizedDelay(duration).count() * 1000.0;
     animation->setDuration(static_cast<int>(std::lround(std::min(ms, 60'000.0))));

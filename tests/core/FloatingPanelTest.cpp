@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -360,6 +361,29 @@ TEST(FloatingPanelTest, AReplacedFadeStillCompletesLaterWhileThePanelHeadsForThe
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_EQ(completed, std::vector<QString>{QStringLiteral("out")});
+}
+
+TEST(FloatingPanelTest, APanelSlidingAcrossTheScreensLeftEdgeKeepsItsSizeAtEveryStep) {
+    FakePanelWindowing windowing;
+    // The strip revealed at the left edge: from mostly off the screen to its place
+    FloatingPanel panel(windowing, QRect(-91, 427, 129, 234), PanelLevel::status, true);
+    QtAnimator animator;
+    animator.move(panel, QRect(-7, 427, 129, 234), 1s, QEasingCurve(QEasingCurve::OutCubic));
+    auto* slide = panel.findChild<QPropertyAnimation*>();
+    ASSERT_NE(slide, nullptr);
+
+    std::vector<QSize> otherSizes;
+    int lastX = -91;
+    for (int ms = 0; ms <= 1000; ms += 5) {
+        slide->setCurrentTime(ms);
+        if (panel.frame().size() != QSize(129, 234))
+            otherSizes.push_back(panel.frame().size());
+        EXPECT_GE(panel.frame().x(), lastX) << "at " << ms << " ms";
+        lastX = panel.frame().x();
+    }
+    EXPECT_TRUE(otherSizes.empty()) << otherSizes.size() << " steps of another size, the first "
+                                    << otherSizes.front().width() << "x" << otherSizes.front().height();
+    EXPECT_EQ(panel.frame(), QRect(-7, 427, 129, 234));
 }
 
 TEST(FloatingPanelTest, BackgroundIsARoundedShapeInTheStyleWithTheContentOnTop) {
