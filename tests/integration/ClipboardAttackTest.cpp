@@ -6,7 +6,8 @@
 // event loop keeps answering, memory stays bounded, and afterwards an ordinary copy is recorded
 // and the strip opens. Each attack lasts CORVANE_ATTACK_SECONDS (3 by default). And the clipboard's
 // reader against owners that answer outside the protocol or past its bounds (none of them gets
-// text taken in), and against answers that come in faster than it takes them.
+// text taken in), against answers that come in faster than it takes them, and against its own
+// event loop held past the time an owner is given.
 #include "support/EventLoopGaps.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
@@ -301,6 +302,29 @@ TEST(ClipboardAttack, AnswersOutsideTheProtocolOrPastItsBoundsBringNoText) {
     pasteboard.cancelReads();
     QCoreApplication::processEvents();
     EXPECT_FALSE(done);
+    owner.kill();
+    owner.waitForFinished(waitMs);
+}
+
+TEST(ClipboardAttack, AnOwnerThatAnswersInTimeIsHeardThoughTheEventLoopWasHeldLonger) {
+    // The owner answers each step at once while this process is busy for longer than an owner
+    // may keep silent (a loaded machine, a long paint): its answers wait unread, its read's time
+    // runs out meanwhile, and the text still comes.
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard(scheduler, desktop().displayName().toLocal8Bit());
+    QProcess owner;
+    ASSERT_TRUE(own(owner, {"announce", "19"}, pasteboard));
+    std::optional<std::optional<PasteboardContent>> read;
+    pasteboard.read(textOnly, [&](std::optional<PasteboardContent> content) { read = std::move(content); });
+    constexpr auto held = std::chrono::milliseconds(1200);
+    static_assert(held > X11Pasteboard::answerTimeout);
+    for (int step = 0; step < 3 && !read; ++step) {
+        std::this_thread::sleep_for(held);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, waitMs));
+    ASSERT_TRUE(*read);
+    EXPECT_EQ((*read)->data.value(QStringLiteral("text/plain")).toStdString(), "announced in chunks");
     owner.kill();
     owner.waitForFinished(waitMs);
 }

@@ -27,8 +27,9 @@ class X11Connection;
 // still counts twice, and each one is reported as it arrives. Reads ask the owner directly
 // (ConvertSelection, large answers in INCR chunks) from a window of their own and never wait:
 // the answers come in as events, and an owner that stays silent for `answerTimeout` ends its
-// read empty-handed. Writes go through Qt's clipboard, which then serves the content. Without
-// XFixes Qt's change signal is counted instead (and polled); without X, reads go to Qt.
+// read empty-handed (an answer that came while this process was busy is not silence). Writes go through Qt's
+// clipboard, which then serves the content. Without XFixes Qt's change signal is counted instead (and
+// polled); without X, reads go to Qt.
 class X11Pasteboard final : public Pasteboard {
 public:
     // How long an owner may take for each answer (and each chunk of a large one).
@@ -77,6 +78,9 @@ private:
     void nextTarget(Read& read);
     void finish(Read& read, std::optional<PasteboardContent> content);
     void restartTimer(Read& read);
+    Read* findRead(quint64 id) const;
+    // A read's owner has not answered in its time, as far as the timer knows.
+    void answerOverdue(quint64 id);
     xcb_atom_t intern(const QString& name);
     // The names of the offered types, each once, which the read keeps to check answers by; none
     // when there are more than `typeLimit`.
@@ -104,6 +108,7 @@ private:
     QSet<xcb_atom_t> m_plainTextAtoms;
     // How often the reads were cancelled: a read's end handed over before a cancel is dropped.
     quint64 m_cancels = 0;
+    quint64 m_lastReadId = 0;
     bool m_dispatchQueued = false;
     QMetaObject::Connection m_qtChanges;
 };

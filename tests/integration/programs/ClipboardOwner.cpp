@@ -350,10 +350,19 @@ int main(int argc, char** argv) {
     if (role == "fresh" && (argc == 3 || argc == 4)) {
         const xcb_atom_t answered = argc == 4 ? intern(c, argv[3]) : utf8;
         Offer offer{{}, answered, "among fresh names"};
+        const auto names = [&](int list) {
+            return internNames(c, "CORVANE_FRESH_" + std::to_string(list) + "_", std::atoi(argv[2]));
+        };
+        // The first lists are named before the clipboard is taken, so that each request for the
+        // list is answered at once, as from an owner that knows its types
+        std::vector<std::vector<xcb_atom_t>> prepared;
+        for (int list = 1; list <= 32; ++list)
+            prepared.push_back(names(list));
         int asked = 0;
         offer.typesNow = [&] {
+            ++asked;
             std::vector<xcb_atom_t> offered =
-                internNames(c, "CORVANE_FRESH_" + std::to_string(++asked) + "_", std::atoi(argv[2]));
+                asked <= int(prepared.size()) ? prepared[size_t(asked - 1)] : names(asked);
             if (asked == 1)
                 offered.insert(offered.end(), {utf8, answered});
             return offered;
