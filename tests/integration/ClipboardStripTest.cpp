@@ -1,5 +1,5 @@
 // The clipboard strip among real programs: what closes it and what leaves it up, a paste into a
-// terminal, and the cards' hover under a pointer at rest.
+// terminal and the primary selection it borrows, and the cards' hover under a pointer at rest.
 #include "support/FocusedPrograms.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
@@ -11,6 +11,7 @@
 #include "clipboard/ClipCard.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPanelController.h"
+#include "platform/x11/X11PrimaryLoan.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/FilePanel.h"
@@ -26,6 +27,9 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace corvane::testing {
 namespace {
@@ -169,6 +173,24 @@ TEST_F(ClipboardStrip, AnEntryChosenOverXtermIsPastedThereAndTheNextKeyArrivesAs
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "the user's own"; },
         waitMs));
+}
+
+TEST_F(ClipboardStrip, ThePrimarySelectionComesBackThoughThePasteWasBusyPastItsOwnersAnswer) {
+    copy("the user's own", "primary");
+    const auto selection = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selection() == "the user's own"; }, waitMs));
+    X11PrimaryLoan loan(app.state().scheduler(), desktop().displayName().toLocal8Bit());
+    bool pressed = false;
+    loan.paste(QStringLiteral("lent"), [&] { pressed = true; });
+    // The owner answers at once; this process is busy past the time an owner is given, and the
+    // answer waits unread
+    constexpr auto busy = std::chrono::milliseconds(600);
+    static_assert(busy > X11PrimaryLoan::answerLimit);
+    std::this_thread::sleep_for(busy);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, waitMs));
+    // Nobody takes the lent text: what the selection held comes back after the loan
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selection() == "the user's own"; }, waitMs))
+        << selection().toStdString();
 }
 
 TEST_F(ClipboardStrip, TheHoverFollowsThePointerWhenASearchMovesTheCards) {
