@@ -165,16 +165,18 @@ TEST_F(ClipboardProcess, TheStripFirstShowsItsFinishedPictureOfThisOpening) {
     waitUntilRecording();
     XTestInput keys;
     const auto hotKey = [&] { keys.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v}); };
-    // Its hot key is taken a moment after the start-up line: sent until the strip shows.
-    std::optional<ClientWindow> strip;
-    for (int attempt = 0; attempt < 20 && !strip; ++attempt) {
-        hotKey();
-        strip = desktop().waitForShownWindow(
-            [&](const ClientWindow& client) {
-                return client.pid == corvane.processId() && client.title == QStringLiteral("Clipboard");
-            },
-            std::chrono::milliseconds(500));
-    }
+    // Its hot key is taken a moment after the start-up line, and pressed once it is: a second
+    // press while a busy machine is still opening the strip would close it again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !isFreeOnServer(keys.keycode(XKB_KEY_v), XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT); },
+        waitMs))
+        << "Alt+Shift+V was never taken";
+    hotKey();
+    const std::optional<ClientWindow> strip = desktop().waitForShownWindow(
+        [&](const ClientWindow& client) {
+            return client.pid == corvane.processId() && client.title == QStringLiteral("Clipboard");
+        },
+        std::chrono::milliseconds(waitMs));
     ASSERT_TRUE(strip);
     ASSERT_TRUE(waitUntilDrawn(strip->window));
     // Left with a search that matches nothing: its next opening starts over, and shows the entries.
@@ -188,7 +190,12 @@ TEST_F(ClipboardProcess, TheStripFirstShowsItsFinishedPictureOfThisOpening) {
             return searched.size() == listed.size() && differing(searched, listed) > 1000;
         },
         waitMs))
-        << "the entries still show while nothing matches";
+        << "the entries still show while nothing matches: "
+        << (searched.size() != listed.size()
+                ? "the strip is off the screen or of another size"
+                : std::to_string(differing(searched, listed)) + " pixels changed")
+        << "; its log:\n"
+        << (log + corvane.readAllStandardError()).constData();
     keys.type({XKB_KEY_Escape});
     ASSERT_TRUE(QTest::qWaitFor([&] { return serverPicture(strip->window).isNull(); }, waitMs));
     // A person opens it again no sooner than this: the opening under test starts from rest, not
