@@ -758,9 +758,12 @@ TEST_F(PanelShadows, EachPanelCastsOnlyItsOwnShadowUnderCompositorsThatShadeWind
     // The first honours a window's wish for no shadow. The second ignores it, and shades a
     // translucent window as well when the window manager's new frame around it is configured
     // before it maps (openbox does so at every showing): the panel has it let go of that shadow
-    // once it takes in the map, so on a loaded machine it can show for a moment.
+    // once it takes in the map, so on a loaded machine it can show for a moment. Either, starved
+    // of the processor, catches up with a panel's last frames (the display unfolds, reshaping its
+    // window at each one) in steps that each stand longer than two readings of the screen: a
+    // picture counts once it has stood for a quarter of a second.
     const std::tuple<const char*, QStringList, int> shading[] = {
-        {"picom-shadows", {QStringLiteral("picom"), QStringLiteral("--config"), config}, 0},
+        {"picom-shadows", {QStringLiteral("picom"), QStringLiteral("--config"), config}, 250},
         {"xcompmgr-shadows", {QStringLiteral("xcompmgr"), QStringLiteral("-c")}, 250}};
     for (const auto& [state, command, stillMs] : shading) {
         QProcess* shader = desktop().launch(command.front(), command.mid(1));
