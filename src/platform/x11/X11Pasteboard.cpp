@@ -79,10 +79,6 @@ struct X11Pasteboard::Read {
     // The request for the answer's property, while its reply is on its way.
     std::optional<unsigned int> asked;
     Instant started;
-    // Which read this is, for its timer to find it by; and how often its timer has started, so
-    // that a read which moves on while its timer is handled is seen to.
-    quint64 id = 0;
-    quint64 timerStarts = 0;
     TimerHandle timer;
 };
 
@@ -285,7 +281,6 @@ void X11Pasteboard::read(TypePicker pick, ReadDone done) {
     read->pick = std::move(pick);
     read->done = std::move(done);
     read->started = m_scheduler.now();
-    read->id = ++m_lastReadId;
     // A window per read: the owner's answers name it, so overlapping reads never mix.
     read->window = xcb_generate_id(c);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -305,36 +300,33 @@ void X11Pasteboard::requestTarget(Read& read, xcb_atom_t target) {
 
 void X11Pasteboard::restartTimer(Read& read) {
     const double left = X11Pasteboard::readLimit.count() - m_scheduler.elapsedSince(read.started).count();
-    ++read.timerStarts;
+    Read* target = &read;
+    // A read's timer goes with it: it never fires for a read that has ended.
     read.timer = m_scheduler.schedule(Seconds(std::min(answerTimeout.count(), std::max(left, 0.0))),
-                                      [this, id = read.id] { answerOverdue(id); });
+                                      [this, target] { answerOverdue(*target); });
 }
 
-X11Pasteboard::Read* X11Pasteboard::findRead(quint64 id) const {
-    const auto it =
-        std::find_if(m_reads.begin(), m_reads.end(), [&](const auto& read) { return read->id == id; });
-    return it == m_reads.end() ? nullptr : it->get();
+bool X11Pasteboard::isUnderWay(const Read* read) const {
+    return std::any_of(m_reads.begin(), m_reads.end(), [&](const auto& r) { return r.get() == read; });
 }
 
-void X11Pasteboard::answerOverdue(quint64 id) {
+void X11Pasteboard::answerOverdue(Read& read) {
     // Only the owner's silence ends a read. This process may have been busy meanwhile (a loaded
     // machine, other reads' names, a long paint) with the owner's answer waiting unread, and the
     // timer may come before that answer does: what has come is taken in first. A read that moved
-    // on has its time anew; one whose answer is in waits on the server, not on the owner, and so
-    // does one whose answer may be among events still waiting. The read's own limit holds for all.
-    Read* read = findRead(id);
-    if (!read)
-        return;
-    const quint64 starts = read->timerStarts;
+    // on meanwhile has a timer again; one whose answer is in waits on the server, not on the
+    // owner, and so does one whose answer may be among events still waiting. The read's own limit
+    // holds for all. (Events taken in end reads but start none: no other read takes this one's
+    // place meanwhile.)
+    Read* target = &read;
     dispatchEvents(true);
-    read = findRead(id);
-    if (!read || read->timerStarts != starts)
+    if (!isUnderWay(target) || target->timer.isValid())
         return;
-    if ((read->asked || m_dispatchQueued) && m_scheduler.elapsedSince(read->started) < readLimit) {
-        restartTimer(*read);
+    if ((target->asked || m_dispatchQueued) && m_scheduler.elapsedSince(target->started) < readLimit) {
+        restartTimer(*target);
         return;
     }
-    finish(*read, std::nullopt);
+    finish(*target, std::nullopt);
 }
 
 bool X11Pasteboard::answerFits(const Read& read, xcb_atom_t type, uint8_t format) const {

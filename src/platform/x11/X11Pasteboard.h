@@ -78,9 +78,9 @@ private:
     void nextTarget(Read& read);
     void finish(Read& read, std::optional<PasteboardContent> content);
     void restartTimer(Read& read);
-    Read* findRead(quint64 id) const;
+    bool isUnderWay(const Read* read) const;
     // A read's owner has not answered in its time, as far as the timer knows.
-    void answerOverdue(quint64 id);
+    void answerOverdue(Read& read);
     xcb_atom_t intern(const QString& name);
     // The names of the offered types, each once, which the read keeps to check answers by; none
     // when there are more than `typeLimit`.
@@ -108,7 +108,6 @@ private:
     QSet<xcb_atom_t> m_plainTextAtoms;
     // How often the reads were cancelled: a read's end handed over before a cancel is dropped.
     quint64 m_cancels = 0;
-    quint64 m_lastReadId = 0;
     bool m_dispatchQueued = false;
     QMetaObject::Connection m_qtChanges;
 };
