@@ -319,7 +319,9 @@ void X11Pasteboard::answerOverdue(Read& read) {
     // holds for all. (Events taken in end reads but start none: no other read takes this one's
     // place meanwhile.)
     Read* target = &read;
-    dispatchEvents(true);
+    // Many reads' timers may come in one turn: only one slice of events is taken for them all.
+    if (!m_dispatchQueued)
+        dispatchEvents(true);
     if (!isUnderWay(target) || target->timer.isValid())
         return;
     if ((target->asked || m_dispatchQueued) && m_scheduler.elapsedSince(target->started) < readLimit) {
