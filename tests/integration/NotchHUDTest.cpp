@@ -273,19 +273,39 @@ TEST(NotchHUD, WithoutASoundServerTheVolumeKeysStayWithOthers) {
 }
 
 TEST(NotchHUD, WithoutASoundServerTheOutputWaitsForItsSocketAndConnectsWhenItComes) {
-    SoundServer server(false);
-    qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + server.socketPath()));
-    PulseSoundOutput output(std::chrono::milliseconds(20));
-    bool told = false;
-    output.onAvailabilityChanged([&](bool available) { told = available; });
-    // No client is built again while nothing listens, however short the pace of tries
-    QTest::qWait(400);
-    EXPECT_EQ(output.connectionAttempts(), 1);
-    EXPECT_FALSE(output.isAvailable());
-    // The server starts (its socket's folder made with it): the output connects and says so
-    ASSERT_TRUE(server.start());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return told && output.isAvailable(); }, waitMs));
-    qunsetenv("PULSE_SERVER");
+    // Pointed at the server's socket, or finding it at the session's own place
+    for (const SoundServer::Socket place :
+         {SoundServer::Socket::named, SoundServer::Socket::sessionDefault}) {
+        const bool named = place == SoundServer::Socket::named;
+        SCOPED_TRACE(named ? "PULSE_SERVER" : "XDG_RUNTIME_DIR");
+        SoundServer server(false, place);
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        if (named) {
+            qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + server.socketPath()));
+        } else {
+            // The runtime folder is there; the server makes its own folder in it as it starts
+            qunsetenv("PULSE_SERVER");
+            QDir().mkpath(server.runtimePath());
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(server.runtimePath()));
+        }
+        {
+            PulseSoundOutput output(std::chrono::milliseconds(20));
+            bool told = false;
+            output.onAvailabilityChanged([&](bool available) { told = available; });
+            // No client is built again while nothing listens, however short the pace of tries
+            QTest::qWait(400);
+            EXPECT_EQ(output.connectionAttempts(), 1);
+            EXPECT_FALSE(output.isAvailable());
+            // The server starts (its socket's folder made with it): the output connects and says so
+            ASSERT_TRUE(server.start());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return told && output.isAvailable(); }, waitMs));
+        }
+        if (runtimeBefore.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+        qunsetenv("PULSE_SERVER");
+    }
 }
 
 TEST(NotchHUD, ASoundServerSocketThatRefusesIsTriedAgainAtItsPaceAndNoFaster) {

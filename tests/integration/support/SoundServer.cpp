@@ -7,17 +7,22 @@
 
 namespace corvane::testing {
 
-SoundServer::SoundServer(bool startNow) {
+SoundServer::SoundServer(bool startNow, Socket socket) : m_socket(socket) {
     if (startNow)
         start();
 }
 
+QString SoundServer::runtimePath() const {
+    return m_home.path() + QStringLiteral("/runtime");
+}
+
 QString SoundServer::socketPath() const {
-    return m_home.path() + QStringLiteral("/runtime/native");
+    return runtimePath() +
+           (m_socket == Socket::named ? QStringLiteral("/native") : QStringLiteral("/pulse/native"));
 }
 
 bool SoundServer::start() {
-    const QString runtime = m_home.path() + QStringLiteral("/runtime");
+    const QString runtime = runtimePath();
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString socket = socketPath();
@@ -31,12 +36,14 @@ bool SoundServer::start() {
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
                     QStringLiteral("-L"), QStringLiteral("module-null-sink"), QStringLiteral("-L"),
-                    QStringLiteral("module-native-protocol-unix socket=") + socket});
+                    m_socket == Socket::named ? QStringLiteral("module-native-protocol-unix socket=") + socket
+                                              : QStringLiteral("module-native-protocol-unix")});
     if (!m_server.waitForStarted(5000))
         return false;
     m_address = QStringLiteral("unix:") + socket;
     m_running = QTest::qWaitFor([&] { return QFileInfo::exists(socket) && volumePercent() >= 0; }, 30000);
-    if (m_running)
+    // Clients of a server at the session's own place find it without being told
+    if (m_running && m_socket == Socket::named)
         qputenv("PULSE_SERVER", m_address.toLocal8Bit());
     return m_running;
 }

@@ -12,8 +12,11 @@ namespace corvane::testing {
 // cleared again when it goes.
 class SoundServer {
 public:
+    // Where the server listens: a socket of its own that clients are pointed at with
+    // `PULSE_SERVER`, or the one clients find by themselves, `$XDG_RUNTIME_DIR/pulse/native`.
+    enum class Socket { named, sessionDefault };
     // Started at once, unless `startNow` is false (then `start` starts it).
-    explicit SoundServer(bool startNow = true);
+    explicit SoundServer(bool startNow = true, Socket socket = Socket::named);
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -31,10 +34,13 @@ public:
     bool isMuted() const;
     // Where it listens (or will).
     QString socketPath() const;
+    // The runtime folder it is started with (made by `start` when missing).
+    QString runtimePath() const;
 
 private:
     QTemporaryDir m_home;
     QProcess m_server;
+    Socket m_socket;
     QString m_address;
     bool m_running = false;
 };
