@@ -273,6 +273,33 @@ TEST_F(Snapping, AFullScreenWindowKeepsTheScreenAndTheFrameIsToldRefused) {
     EXPECT_EQ(serverFrame(window), fullScreen);
 }
 
+TEST_F(Snapping, AMinimisedTerminalPlacedComesBackWhereAskedAndIsToldTaken) {
+    const xcb_window_t window = openWindow(QStringLiteral("80x24+300+200"), QStringLiteral("xterm"));
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    ASSERT_TRUE(waitUntilFramed(window));
+    // Minimised as a program asks for it (ICCCM's iconic state)
+    askWindowManager(window, "WM_CHANGE_STATE", {3});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasState(window, "_NET_WM_STATE_HIDDEN"); }, waitMs));
+    const QRect asked(120, 90, 500, 300);
+    logged.clear();
+
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    const bool taken = setFrame(window, asked);
+    qInstallMessageHandler(previous);
+
+    // Shown again where asked, to within a character cell, and told so
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(logged.join('\n').contains(QStringLiteral("refused"))) << logged.join('\n').toStdString();
+    EXPECT_FALSE(hasState(window, "_NET_WM_STATE_HIDDEN"));
+    const auto near = [&](const QRect& frame) {
+        return frame.topLeft() == asked.topLeft() && frame.width() <= asked.width() &&
+               frame.width() > asked.width() - 20 && frame.height() <= asked.height() &&
+               frame.height() > asked.height() - 30;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return near(serverFrame(window)); }, waitMs))
+        << describe(serverFrame(window)).toStdString() << ", asked " << describe(asked).toStdString();
+}
+
 TEST_F(Snapping, TilingPlacesEveryWindowWhereTheEngineSays) {
     const QRectF a = area();
     const double gap = app.settings().layoutGap();
