@@ -14,6 +14,8 @@ namespace {
 // window managers honour without focus-stealing checks.
 constexpr uint32_t kSourcePager = 2;
 constexpr uint32_t kIconicState = 3;
+// The desktop of a window shown on every desktop.
+constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 constexpr uint32_t kGravityNorthWest = 1;
 constexpr uint32_t kMoveResizeX = 1u << 8, kMoveResizeY = 1u << 9, kMoveResizeWidth = 1u << 10,
                    kMoveResizeHeight = 1u << 11;
@@ -419,6 +421,19 @@ bool X11Accessibility::close(const AXElement& window) {
     return request(windowOf(window), X11Atom::netCloseWindow, 0, {0, kSourcePager, 0, 0, 0});
 }
 
+void X11Accessibility::showDesktopOf(xcb_window_t window) {
+    held([&](X11HeldWindows& h) {
+        const X11WindowFacts* f = h.facts(window);
+        if (!f || !f->desktop || *f->desktop == kAllDesktops || !h.currentDesktop ||
+            *f->desktop == *h.currentDesktop)
+            return;
+        X11Connection& c = *h.connection;
+        // Weighed by its time, as the user's own switch would be.
+        c.sendToRoot(c.root(), X11Atom::netCurrentDesktop, {*f->desktop, m_state->serverTime(h), 0, 0, 0});
+        c.flush();
+    });
+}
+
 bool X11Accessibility::bringToFront(int32_t pid, uint32_t windowNumber) {
     xcb_window_t target = windowNumber;
     if (target == XCB_WINDOW_NONE) {
@@ -427,6 +442,9 @@ bool X11Accessibility::bringToFront(int32_t pid, uint32_t windowNumber) {
             return false;
         target = windowOf(main.value);
     }
+    // Some window managers only mark a window on another desktop as wanting attention when it
+    // is to be made active: its desktop is shown first, as a pager does.
+    showDesktopOf(target);
     // The window active now is named as the one the request comes from.
     return request(target, X11Atom::netActiveWindow, 1, {kSourcePager, 0, 0, 0, 0});
 }

@@ -93,6 +93,8 @@ private:
     // data if asked; false when the window is gone.
     bool request(xcb_window_t window, X11Atom type, std::optional<size_t> timeAt,
                  std::array<uint32_t, 5> data);
+    // Shows the desktop the window is on, unless it is shown already or the window is on all.
+    void showDesktopOf(xcb_window_t window);
 
     std::shared_ptr<X11WindowState> m_state;
     double m_pixelRatio = 1.0;
