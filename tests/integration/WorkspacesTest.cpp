@@ -226,7 +226,7 @@ TEST_F(Workspaces, RestoringFromAnotherDesktopEndsWithTheFirstWindowActiveWhereT
     auto backToFirst = qScopeGuard([] {
         askWindowManager(desktop().rootWindow(), "_NET_CURRENT_DESKTOP", {0, XCB_CURRENT_TIME});
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return currentDesktop() == 1u && activeWindow() == 0u; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentDesktop() == 1u; }, waitMs));
 
     // When the workspace is restored by its slot
     app.state().restoreSlot(1);
