@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <xcb/shape.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
@@ -248,6 +249,25 @@ TEST_F(PanelFocusAndStackingTest, APanelsFramingIsAnsweredWithoutWaitingForTheSe
         },
         waitMs));
 
+    // (what the framing tells the frame is taken off it, to see it told again)
+    const auto framingTold = [&] {
+        std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> shape(
+            xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, frame, XCB_SHAPE_SK_INPUT),
+                                           nullptr),
+            &std::free);
+        QRegion input;
+        for (int i = 0; shape && i < xcb_shape_get_rectangles_rectangles_length(shape.get()); ++i) {
+            const xcb_rectangle_t r = xcb_shape_get_rectangles_rectangles(shape.get())[i];
+            input += QRect(r.x, r.y, r.width, r.height);
+        }
+        return windowProperty(frame, "_COMPTON_SHADOW") == std::vector<uint32_t>{0} &&
+               input.boundingRect().size() == QSize(60, 40);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(framingTold, waitMs));
+    xcb_delete_property(c, frame, desktop().atom("_COMPTON_SHADOW"));
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, frame, 0, 0, XCB_PIXMAP_NONE);
+    ASSERT_FALSE(framingTold());
+
     // When another program holds the server (a screen grabber, a busy window manager) as the
     // framing and the map are reported
     xcb_grab_server(c);
@@ -256,12 +276,14 @@ TEST_F(PanelFocusAndStackingTest, APanelsFramingIsAnsweredWithoutWaitingForTheSe
     std::condition_variable wake;
     bool letGo = false;
     std::atomic<bool> released{false};
+    std::chrono::steady_clock::time_point releasedAt;
     std::thread holder([&] {
         std::unique_lock lock(mutex);
         wake.wait_for(lock, std::chrono::seconds(20), [&] { return letGo; });
         released = true;
         xcb_ungrab_server(c);
         xcb_flush(c);
+        releasedAt = std::chrono::steady_clock::now();
     });
     xcb_reparent_notify_event_t reparent{};
     reparent.response_type = XCB_REPARENT_NOTIFY;
@@ -275,7 +297,10 @@ TEST_F(PanelFocusAndStackingTest, APanelsFramingIsAnsweredWithoutWaitingForTheSe
     windowing.nativeEventFilter("xcb_generic_event_t", &reparent, nullptr);
     windowing.nativeEventFilter("xcb_generic_event_t", &map, nullptr);
 
-    // Then both were answered without waiting for the server
+    // Then both were answered without waiting for the server, and the event loop runs on while
+    // the server is held (the replies are looked for at ever longer ticks meanwhile)
+    EXPECT_FALSE(released) << "the main thread stood still until the server was let go";
+    QTest::qWait(100);
     EXPECT_FALSE(released) << "the main thread stood still until the server was let go";
     {
         std::lock_guard lock(mutex);
@@ -283,6 +308,14 @@ TEST_F(PanelFocusAndStackingTest, APanelsFramingIsAnsweredWithoutWaitingForTheSe
     }
     wake.notify_one();
     holder.join();
+
+    // And once the server is let go, with no event to come, the replies are taken and the frame
+    // told within a few of the ticks they are looked for at
+    ASSERT_TRUE(QTest::qWaitFor(framingTold, waitMs));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - releasedAt);
+    // (about six ticks, room for a busy machine with two processors)
+    EXPECT_LT(took.count(), 100) << took.count() << " ms";
 }
 
 TEST_F(PanelFocusAndStackingTest, EachEntryOfTheFilesMenuMapsItsPanelWithinHalfASecond) {

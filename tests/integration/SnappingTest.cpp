@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -25,6 +26,68 @@ namespace corvane::testing {
 namespace {
 
 constexpr int waitMs = 5000;
+
+// Events of one window on a connection of the test's own, so that no one else takes them first.
+class EventWatch {
+public:
+    EventWatch(xcb_window_t window, uint32_t mask)
+        : m_connection(xcb_connect(desktop().displayName().toUtf8().constData(), nullptr)) {
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+        roundTrip();
+    }
+    ~EventWatch() { xcb_disconnect(m_connection); }
+    EventWatch(const EventWatch&) = delete;
+    EventWatch& operator=(const EventWatch&) = delete;
+
+    // The frames a window's ConfigureNotify events told, in order, up to now.
+    std::vector<QRect> configures(xcb_window_t window) {
+        std::vector<QRect> frames;
+        takeEvents([&](const xcb_generic_event_t& event) {
+            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if ((event.response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && e.window == window)
+                frames.emplace_back(e.x, e.y, e.width, e.height);
+        });
+        return frames;
+    }
+    // How many client messages of `type` about `window` came up to now.
+    int clientMessages(xcb_window_t window, xcb_atom_t type) {
+        int count = 0;
+        takeEvents([&](const xcb_generic_event_t& event) {
+            const auto& e = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            count +=
+                (event.response_type & 0x7f) == XCB_CLIENT_MESSAGE && e.window == window && e.type == type;
+        });
+        return count;
+    }
+
+private:
+    void roundTrip() {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    template <typename F> void takeEvents(F&& each) {
+        roundTrip();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            each(*event);
+            std::free(event);
+        }
+    }
+
+    xcb_connection_t* m_connection;
+};
+
+// The window manager's frame around `client`: its ancestor that is a child of the root.
+xcb_window_t frameOf(xcb_window_t client) {
+    xcb_connection_t* c = desktop().connection();
+    for (xcb_window_t window = client;;) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == tree->root)
+            return window;
+        window = tree->parent;
+    }
+}
 
 class Snapping : public ::testing::Test {
 protected:
@@ -189,11 +252,24 @@ TEST_F(Snapping, AWindowMaximisedInEitherDirectionTakesEveryPlacement) {
     const char* vertically = "_NET_WM_STATE_MAXIMIZED_VERT";
     const char* horizontally = "_NET_WM_STATE_MAXIMIZED_HORZ";
 
-    // A snap key
+    // A snap key: the frame goes straight to the target, in one request. On its way the window
+    // manager puts it back where it was before it was maximised, as it takes the state away, and
+    // moves it on in the same pass; it stands nowhere else (a size written apart from the move
+    // would show the old place at the new size).
+    const QRect unmaximised = serverFrame(window);
     addStates(window, {vertically, horizontally});
+    const QRect maximised = serverFrame(window);
+    const QRect snapped = frame(SnapAction::leftHalf, a, gap).toRect();
+    EventWatch frameMoves(frameOf(window), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     app.await(app.state().snap().snap(SnapAction::leftHalf));
-    landsOn(window, frame(SnapAction::leftHalf, a, gap).toRect());
+    landsOn(window, snapped);
     EXPECT_FALSE(isMaximised(window));
+    const std::vector<QRect> seen = frameMoves.configures(frameOf(window));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), snapped);
+    for (const QRect& between : seen)
+        EXPECT_TRUE(between == maximised || between == unmaximised || between == snapped)
+            << describe(between).toStdString();
 
     // The wheel's placement
     addStates(window, {vertically});
@@ -261,16 +337,46 @@ TEST_F(Snapping, AFullScreenWindowKeepsTheScreenAndTheFrameIsToldRefused) {
     addStates(window, {"_NET_WM_STATE_FULLSCREEN"});
     const QRect fullScreen = serverFrame(window);
 
+    // The window manager would ignore a move of it: that none is asked for shows only at the root
+    EventWatch requests(desktop().rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
     const bool taken = setFrame(window, frame(SnapAction::leftHalf, area(), 8).toRect());
     qInstallMessageHandler(previous);
 
+    EXPECT_EQ(requests.clientMessages(window, desktop().atom("_NET_MOVERESIZE_WINDOW")), 0);
     EXPECT_FALSE(taken);
     EXPECT_TRUE(logged.contains(
         QStringLiteral("App %1 refused resize (Electron/Java apps sometimes do)").arg(m_pids[window])))
         << logged.join('\n').toStdString();
     EXPECT_TRUE(hasState(window, "_NET_WM_STATE_FULLSCREEN"));
     EXPECT_EQ(serverFrame(window), fullScreen);
+}
+
+TEST_F(Snapping, AMinimisedTerminalPlacedComesBackWhereAskedAndIsToldTaken) {
+    const xcb_window_t window = openWindow(QStringLiteral("80x24+300+200"), QStringLiteral("xterm"));
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    ASSERT_TRUE(waitUntilFramed(window));
+    // Minimised as a program asks for it (ICCCM's iconic state)
+    askWindowManager(window, "WM_CHANGE_STATE", {3});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasState(window, "_NET_WM_STATE_HIDDEN"); }, waitMs));
+    const QRect asked(120, 90, 500, 300);
+    logged.clear();
+
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    const bool taken = setFrame(window, asked);
+    qInstallMessageHandler(previous);
+
+    // Shown again where asked, to within a character cell, and told so
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(logged.join('\n').contains(QStringLiteral("refused"))) << logged.join('\n').toStdString();
+    EXPECT_FALSE(hasState(window, "_NET_WM_STATE_HIDDEN"));
+    const auto near = [&](const QRect& frame) {
+        return frame.topLeft() == asked.topLeft() && frame.width() <= asked.width() &&
+               frame.width() > asked.width() - 20 && frame.height() <= asked.height() &&
+               frame.height() > asked.height() - 30;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return near(serverFrame(window)); }, waitMs))
+        << describe(serverFrame(window)).toStdString() << ", asked " << describe(asked).toStdString();
 }
 
 TEST_F(Snapping, TilingPlacesEveryWindowWhereTheEngineSays) {

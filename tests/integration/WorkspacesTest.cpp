@@ -211,6 +211,35 @@ TEST_F(Workspaces, HidingOtherProgramsMinimisesTheirWindowsAndShowingThemRestore
     EXPECT_TRUE(waitUntilFramed(shown.window, waitMs));
 }
 
+TEST_F(Workspaces, RestoringFromAnotherDesktopEndsWithTheFirstWindowActiveWhereTheUserIs) {
+    // Given a workspace of a terminal saved on the first desktop, and the user gone to the second
+    const ClientWindow term = open(QStringLiteral("xterm"), {"-T", "first", "-geometry", "60x15+40+60"});
+    ASSERT_NE(term.window, XCB_WINDOW_NONE);
+    ASSERT_TRUE(waitUntilFramed(term.window, waitMs));
+    app.await(app.state().saveCurrentWindows());
+    ASSERT_EQ(app.state().workspaces().workspaces().size(), 1u);
+    const auto currentDesktop = [] {
+        const std::vector<uint32_t> values = windowProperty(desktop().rootWindow(), "_NET_CURRENT_DESKTOP");
+        return values.empty() ? std::optional<uint32_t>() : std::optional(values.front());
+    };
+    askWindowManager(desktop().rootWindow(), "_NET_CURRENT_DESKTOP", {1, XCB_CURRENT_TIME});
+    auto backToFirst = qScopeGuard([] {
+        askWindowManager(desktop().rootWindow(), "_NET_CURRENT_DESKTOP", {0, XCB_CURRENT_TIME});
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentDesktop() == 1u; }, waitMs));
+
+    // When the workspace is restored by its slot
+    app.state().restoreSlot(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.state().workspaces().restoringID().has_value(); }, 30000));
+
+    // Then its first window is the active one, on the desktop shown
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == term.window; }, waitMs))
+        << "active " << activeWindow() << ", desktop " << currentDesktop().value_or(99);
+    const std::vector<uint32_t> windowDesktop = windowProperty(term.window, "_NET_WM_DESKTOP");
+    ASSERT_FALSE(windowDesktop.empty());
+    EXPECT_EQ(currentDesktop(), windowDesktop.front());
+}
+
 TEST(WorkspaceSaving, OnAFullDiskTheFailureIsToldAndTheWorkspaceLandsWhenSpaceReturns) {
     // Given the data folder on a file system of 1 MB, filled up
     LiveApp app;

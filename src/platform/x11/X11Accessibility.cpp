@@ -14,6 +14,8 @@ namespace {
 // window managers honour without focus-stealing checks.
 constexpr uint32_t kSourcePager = 2;
 constexpr uint32_t kIconicState = 3;
+// The desktop of a window shown on every desktop.
+constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 constexpr uint32_t kGravityNorthWest = 1;
 constexpr uint32_t kMoveResizeX = 1u << 8, kMoveResizeY = 1u << 9, kMoveResizeWidth = 1u << 10,
                    kMoveResizeHeight = 1u << 11;
@@ -253,6 +255,7 @@ bool X11Accessibility::setSize(const AXElement& window, QSizeF size) {
 
 bool X11Accessibility::setFrame(const AXElement& window, std::optional<QPointF> origin,
                                 std::optional<QSizeF> size) {
+    const bool shownAgain = m_shownAgain.remove(windowOf(window));
     if (!origin && !size)
         return false;
     const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(m_timeout);
@@ -301,7 +304,7 @@ bool X11Accessibility::setFrame(const AXElement& window, std::optional<QPointF> 
             return std::nullopt;
         return Asked{*origin, *size, sent.frameExtents, sent.clientShadows, sizeSteps(c, f->window)};
     });
-    return asked && awaitFrame(window, *asked, until);
+    return asked && awaitFrame(window, *asked, shownAgain, until);
 }
 
 void X11Accessibility::awaitAnswer(uint64_t ticket, Clock::time_point until) {
@@ -309,7 +312,8 @@ void X11Accessibility::awaitAnswer(uint64_t ticket, Clock::time_point until) {
         m_state->awaitEvents(until);
 }
 
-bool X11Accessibility::awaitFrame(const AXElement& window, Asked asked, Clock::time_point until) {
+bool X11Accessibility::awaitFrame(const AXElement& window, Asked asked, bool shownAgain,
+                                  Clock::time_point until) {
     const QRect frame((asked.origin * m_pixelRatio).toPoint(), (asked.size * m_pixelRatio).toSize());
     const int tolerance = static_cast<int>(std::lround(kFrameTolerance * m_pixelRatio));
     // Judged once the window manager has dealt with the request (or the time is up): on the way
@@ -336,8 +340,25 @@ bool X11Accessibility::awaitFrame(const AXElement& window, Asked asked, Clock::t
         if (!stands)
             return false;
         if (!again)
-            return takes(*stands, frame, asked.steps, tolerance);
+            break;
     }
+    // A window shown again from minimised is mapped, and drawn growing out of where its icon
+    // was, after the window manager has answered: its frame reaches the place asked for only
+    // once that is over, with no further request. Each move of the frame is judged as it comes.
+    const auto standing = [&] {
+        return held([&](X11HeldWindows& h) -> std::optional<QRect> {
+            const X11WindowFacts* f = h.facts(windowOf(window));
+            return f ? std::optional(f->outerFrame()) : std::nullopt;
+        });
+    };
+    for (std::optional<QRect> stands = standing(); stands; stands = standing()) {
+        if (takes(*stands, frame, asked.steps, tolerance))
+            return true;
+        if (!shownAgain || Clock::now() >= until)
+            return false;
+        m_state->awaitEvents(until);
+    }
+    return false;
 }
 
 bool X11Accessibility::setMinimized(const AXElement& window, bool minimized) {
@@ -346,6 +367,7 @@ bool X11Accessibility::setMinimized(const AXElement& window, bool minimized) {
         if (!f)
             return false;
         X11Connection& c = *h.connection;
+        m_shownAgain.remove(f->window);
         if (minimized) {
             c.sendToRoot(f->window, X11Atom::wmChangeState, {kIconicState, 0, 0, 0, 0});
         } else {
@@ -356,6 +378,7 @@ bool X11Accessibility::setMinimized(const AXElement& window, bool minimized) {
                 std::free(error);
                 return false;
             }
+            m_shownAgain.insert(f->window);
         }
         c.flush();
         return true;
@@ -387,6 +410,7 @@ bool X11Accessibility::request(xcb_window_t window, X11Atom type, std::optional<
 bool X11Accessibility::raise(const AXElement& window) {
     if (window.handle == 0 || window.handle > UINT32_MAX)
         return false;
+    m_shownAgain.remove(windowOf(window));
     return request(windowOf(window), X11Atom::netRestackWindow, std::nullopt,
                    {kSourcePager, XCB_WINDOW_NONE, kStackAbove, 0, 0});
 }
@@ -397,6 +421,19 @@ bool X11Accessibility::close(const AXElement& window) {
     return request(windowOf(window), X11Atom::netCloseWindow, 0, {0, kSourcePager, 0, 0, 0});
 }
 
+void X11Accessibility::showDesktopOf(xcb_window_t window) {
+    held([&](X11HeldWindows& h) {
+        const X11WindowFacts* f = h.facts(window);
+        if (!f || !f->desktop || *f->desktop == kAllDesktops || !h.currentDesktop ||
+            *f->desktop == *h.currentDesktop)
+            return;
+        X11Connection& c = *h.connection;
+        // Weighed by its time, as the user's own switch would be.
+        c.sendToRoot(c.root(), X11Atom::netCurrentDesktop, {*f->desktop, m_state->serverTime(h), 0, 0, 0});
+        c.flush();
+    });
+}
+
 bool X11Accessibility::bringToFront(int32_t pid, uint32_t windowNumber) {
     xcb_window_t target = windowNumber;
     if (target == XCB_WINDOW_NONE) {
@@ -405,6 +442,9 @@ bool X11Accessibility::bringToFront(int32_t pid, uint32_t windowNumber) {
             return false;
         target = windowOf(main.value);
     }
+    // Some window managers only mark a window on another desktop as wanting attention when it
+    // is to be made active: its desktop is shown first, as a pager does.
+    showDesktopOf(target);
     // The window active now is named as the one the request comes from.
     return request(target, X11Atom::netActiveWindow, 1, {kSourcePager, 0, 0, 0, 0});
 }

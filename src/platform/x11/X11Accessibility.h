@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 
 #include <chrono>
 #include <memory>
@@ -80,8 +81,9 @@ private:
     };
     using Clock = std::chrono::steady_clock;
     // Waits until the window manager has dealt with the frame and judges it: false when the
-    // window does not stand there once it has, or by `until`, or goes.
-    bool awaitFrame(const AXElement& window, Asked asked, Clock::time_point until);
+    // window does not stand there once it has, or by `until`, or goes. A window being shown
+    // again from minimised (`shownAgain`) is given until `until` to get there.
+    bool awaitFrame(const AXElement& window, Asked asked, bool shownAgain, Clock::time_point until);
     // Waits until the window manager's answer came, or `until`.
     void awaitAnswer(uint64_t ticket, Clock::time_point until);
     enum class Flush { now, later };
@@ -91,6 +93,8 @@ private:
     // data if asked; false when the window is gone.
     bool request(xcb_window_t window, X11Atom type, std::optional<size_t> timeAt,
                  std::array<uint32_t, 5> data);
+    // Shows the desktop the window is on, unless it is shown already or the window is on all.
+    void showDesktopOf(xcb_window_t window);
 
     std::shared_ptr<X11WindowState> m_state;
     double m_pixelRatio = 1.0;
@@ -99,6 +103,8 @@ private:
     // The origin last asked for per window, so that the size write after a position write keeps
     // it even before the window manager has moved the window there.
     QHash<xcb_window_t, QPointF> m_requestedOrigins;
+    // Windows asked to be shown again from minimised, until the next frame written or raise.
+    QSet<xcb_window_t> m_shownAgain;
 };
 
 } // namespace corvane
