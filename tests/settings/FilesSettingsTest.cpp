@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,16 @@ TEST_F(FilesSettingsPageTest, AMissingFolderShowsItsPathInLineWithTheOthersAndNo
     EXPECT_EQ(page.findChild<BoundToggle*>("notchAirDrop"), nullptr);
     EXPECT_EQ(page.findChild<BoundToggle*>("showFilesIcon")->titleLabel().text(),
               QStringLiteral("Folder icon in the system tray"));
+    // The caption names the float button's arrows, which the folder rows' float buttons show too;
+    // ↗ is the file list's Open in File Manager
+    const QString floatArrows = QStringLiteral("\u2196\u2198");
+    EXPECT_TRUE(
+        page.findChild<BoundToggle*>("shelfAlwaysOnTop")->descriptionLabel()->text().contains(floatArrows));
+    for (const QToolButton* button : page.findChildren<QToolButton*>()) {
+        if (button->toolTip() == QStringLiteral("Open as floating window")) {
+            EXPECT_EQ(button->text(), floatArrows);
+        }
+    }
     savePicture(page, "files");
 }
 
