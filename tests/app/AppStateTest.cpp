@@ -190,6 +190,17 @@ TEST_F(AppStateStartTest, ShortcutsTheDesktopRefusesAreToldOnceAtStartWithWhereT
     }
 }
 
+TEST_F(AppStateStartTest, ARestoreKeyThatEndsTheSessionIsTheSystemsAndToldAtStart) {
+    const ShortcutKit::Shortcut restore = *AppShortcuts::snapRestore().initialShortcut;
+    platform->fakeKeyboard->setTakenByServer(restore.carbonKeyCode, restore.carbonModifiers);
+    buildState();
+    state->start(false);
+    EXPECT_FALSE(platform->fakeHotKeys->isRegistered(restore.carbonKeyCode, restore.carbonModifiers));
+    EXPECT_EQ(
+        state->toast().lastMessage(),
+        QStringLiteral("Ctrl+Alt+Backspace does nothing here: change it on the Hotkeys page of Settings"));
+}
+
 TEST_F(AppStateStartTest, EveryStartNoticeIsToldInTurnNotOnlyTheFirst) {
     // A damaged settings file and a refused shortcut: one toast after the other.
     auto damaged = std::make_unique<FakeDefaultsFile>(Json::object());
