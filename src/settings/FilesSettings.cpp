@@ -1,7 +1,7 @@
 #include "settings/FilesSettings.h"
 
 #include "platform/ApplicationHost.h"
-#include "settings/BoundPicker.h"
+#include "settings/BoundComboBox.h"
 #include "settings/BoundRow.h"
 #include "settings/BoundToggle.h"
 #include "settings/FormSection.h"
@@ -93,9 +93,9 @@ FilesSettings::FilesSettings(Settings& settings, FileShelf& shelf, FileShelfCont
         new BoundToggle(settings, Keys::showFilesIcon, QStringLiteral("Folder icon in the system tray"),
                         QStringLiteral("Opens Tray, Downloads and your other folders right by the icon.")));
     strip.addRow(QStringLiteral("Sort files"),
-                 new BoundPicker(settings, Keys::shelfSort,
-                                 Choices<ShelfSort>{{ShelfSort::newest, QStringLiteral("Newest first")},
-                                                    {ShelfSort::name, QStringLiteral("Name")}}));
+                 new BoundComboBox(settings, Keys::shelfSort,
+                                   Choices<ShelfSort>{{ShelfSort::newest, QStringLiteral("Newest first")},
+                                                      {ShelfSort::name, QStringLiteral("Name")}}));
     // The caption names the two arrows the file list's float button shows; ↗ there opens the
     // folder in the file manager.
     strip.addRow(

@@ -1,5 +1,6 @@
 #include "settings/FilesSettings.h"
 
+#include "settings/BoundComboBox.h"
 #include "settings/BoundToggle.h"
 #include "settings/PinnedFolderList.h"
 #include "settings/SettingsPageFixture.h"
@@ -135,6 +136,13 @@ TEST_F(FilesSettingsPageTest, AMissingFolderShowsItsPathInLineWithTheOthersAndNo
     const auto* tray = page.findChild<QLabel*>(QStringLiteral("trayText"));
     ASSERT_NE(tray, nullptr);
     EXPECT_GT(tray->font().pixelSize(), paths[0]->font().pixelSize());
+
+    // Files are sorted with a pop-up picker, as the other pages' choices
+    auto* sort = page.findChild<BoundComboBox*>("shelfSort");
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->itemText(0), QStringLiteral("Newest first"));
+    sort->setCurrentIndex(1);
+    EXPECT_EQ(settings->shelfSort(), ShelfSort::name);
 
     EXPECT_EQ(page.findChild<BoundToggle*>("notchTray"), nullptr);
     EXPECT_EQ(page.findChild<BoundToggle*>("notchAirDrop"), nullptr);
