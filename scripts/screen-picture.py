@@ -38,8 +38,13 @@ def png(width, height, rows):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: screen-picture.py FILE.png")
+    arguments = sys.argv[1:]
+    if arguments in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return
+    # A name that starts with a dash is an option this script does not have, not a file to write.
+    if len(arguments) != 1 or arguments[0].startswith("-"):
+        sys.exit("usage: screen-picture.py FILE.png (or --help)")
     name = ctypes.util.find_library("X11")
     if not name:
         sys.exit("screen-picture.py: libX11 is not installed")
@@ -71,7 +76,7 @@ def main():
         rgb = bytearray(width * 3)
         rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
         rows.append(bytes(rgb))
-    with open(sys.argv[1], "wb") as out:
+    with open(arguments[0], "wb") as out:
         out.write(png(width, height, rows))
 
 

@@ -47,16 +47,25 @@ HotKeyCenter::~HotKeyCenter() {
 }
 
 bool HotKeyCenter::isTakenBySystem(qint64 keyCode, qint64 carbonModifiers) const {
-    return m_system.isHeldElsewhere(keyCode, normalizedModifiers(keyCode, carbonModifiers));
+    const qint64 modifiers = normalizedModifiers(keyCode, carbonModifiers);
+    return m_keyboard.isTakenByServer(keyCode, modifiers) || m_system.isHeldElsewhere(keyCode, modifiers);
 }
 
 bool HotKeyCenter::isHeldByOwnKeyTap(qint64 keyCode, qint64 carbonModifiers) const {
     return m_system.isHeldByOwnKeyTap(keyCode, normalizedModifiers(keyCode, carbonModifiers));
 }
 
+std::optional<HotKeys::Id> HotKeyCenter::take(const HotKey& hotKey) {
+    const qint64 modifiers = normalizedModifiers(hotKey.carbonKeyCode, hotKey.carbonModifiers);
+    // A grab would be granted, but the server acts on the press before any grab sees it.
+    m_takenByServer = m_keyboard.isTakenByServer(hotKey.carbonKeyCode, modifiers);
+    if (m_takenByServer)
+        return std::nullopt;
+    return m_system.registerHotKey(hotKey.carbonKeyCode, modifiers);
+}
+
 bool HotKeyCenter::registerHotKey(HotKey& hotKey) {
-    const std::optional<HotKeys::Id> registration = m_system.registerHotKey(
-        hotKey.carbonKeyCode, normalizedModifiers(hotKey.carbonKeyCode, hotKey.carbonModifiers));
+    const std::optional<HotKeys::Id> registration = take(hotKey);
     if (!registration)
         return false;
     if (hotKey.holdsKeyboard)
@@ -107,8 +116,7 @@ void HotKeyCenter::registerAllHotKeys() {
         HotKey* hotKey = find(id);
         if (!hotKey || hotKey->registration)
             continue;
-        hotKey->registration = m_system.registerHotKey(
-            hotKey->carbonKeyCode, normalizedModifiers(hotKey->carbonKeyCode, hotKey->carbonModifiers));
+        hotKey->registration = take(*hotKey);
         if (hotKey->registration) {
             if (hotKey->holdsKeyboard)
                 m_system.setHoldsKeyboard(*hotKey->registration, true);

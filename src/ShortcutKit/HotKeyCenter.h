@@ -50,7 +50,9 @@ public:
     // combination is given back at once and taken again when the mode becomes normal.
     bool registerHotKey(HotKey& hotKey);
     // Why the desktop refused the latest combination it refused.
-    HotKeys::Refusal lastRefusal() const { return m_system.lastRefusal(); }
+    HotKeys::Refusal lastRefusal() const {
+        return m_takenByServer ? HotKeys::Refusal::takenByServer : m_system.lastRefusal();
+    }
     // A hot key's teardown: gives its combination back and drops it.
     void forget(HotKey& hotKey);
 
@@ -72,15 +74,19 @@ public:
     // modifier does not count for keys that carry it implicitly (arrows, function keys...).
     bool matchKeyEvent(qint64 keyCode, qint64 carbonModifiers, bool isRepeat, EventType kind);
 
-    // Whether the desktop itself uses the combination (key code, Carbon modifiers). X keeps no
-    // list of reserved shortcuts: the combination is asked for as a hot key would take it, and one
-    // the server refuses is held by the window manager or another program of the desktop.
+    // Whether the desktop itself uses the combination (key code, Carbon modifiers): the server
+    // acts on it as the keymap says (Ctrl+Alt+Backspace ending the session), or, since X keeps no
+    // list of reserved shortcuts, it is asked for as a hot key would take it, and one the server
+    // refuses is held by the window manager or another program of the desktop.
     bool isTakenBySystem(qint64 keyCode, qint64 carbonModifiers) const;
     // Whether the application's own key taps hold the combination's key with any modifiers (the
     // volume display's keys): the desktop can never give it to a hot key while they do.
     bool isHeldByOwnKeyTap(qint64 keyCode, qint64 carbonModifiers) const;
 
 private:
+    // Takes the hot key's combination from the desktop; none when it is refused, or when the
+    // server acts on the combination itself, which no grab can stop.
+    std::optional<HotKeys::Id> take(const HotKey& hotKey);
     void handleHotKey(HotKeys::Id registration, EventType kind);
     void registerAllHotKeys();
     void unregisterAllHotKeys();
@@ -95,6 +101,8 @@ private:
     int m_lastHotKeyId = 0;
     // Every hot key handed to registerHotKey and still alive, by id. Hot keys remove themselves.
     std::map<int, HotKey*> m_hotKeys;
+    // The latest refusal was the server's own combination.
+    bool m_takenByServer = false;
     bool m_isEnabled = true;
     bool m_isMenuOpen = false;
     bool m_isHotKeyEventHandlingEnabled = true;

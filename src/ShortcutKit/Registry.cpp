@@ -115,6 +115,10 @@ void Registry::noteRefusal(const Shortcut& shortcut, HotKeys::Refusal refusal) {
     case HotKeys::Refusal::notOnThisKeyboard:
         qCWarning(lcApp, "Hot key %s has no key on this keyboard", qUtf8Printable(text));
         break;
+    case HotKeys::Refusal::takenByServer:
+        qCWarning(lcApp, "Hot key %s is the display server's own (the keymap gives it an action)",
+                  qUtf8Printable(text));
+        break;
     case HotKeys::Refusal::failed:
         qCWarning(lcApp, "Hot key %s could not be registered", qUtf8Printable(text));
         break;

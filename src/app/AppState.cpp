@@ -41,6 +41,24 @@
 
 namespace corvane {
 
+namespace {
+
+// A toast replaces the one on screen, and shows one line: several notices are shown one after
+// the other, each for as long as a toast stays.
+QCoro::Task<void> tellInTurn(std::vector<QString> notices, ToastController& toast, Scheduler& scheduler,
+                             QPointer<AppState> owner) {
+    for (size_t i = 0; i < notices.size(); ++i) {
+        if (i > 0) {
+            co_await scheduler.sleep(ToastController::visibleDuration);
+            if (!owner)
+                co_return;
+        }
+        toast.show(notices[i], QStringLiteral("exclamationmark.triangle.fill"));
+    }
+}
+
+} // namespace
+
 AppState::AppState(Platform& platform, Runtime runtime)
     : m_platform(platform), m_runtime(runtime), m_settings(Settings::shared()) {
     // The services are built strictly in this order.
@@ -327,24 +345,23 @@ void AppState::start(bool launchedAtLogin) {
     m_screensObserver =
         connect(m_platform.screens.get(), &Screens::screensChanged, this, &AppState::screenParametersChanged);
 
-    // What start-up could not take in from the stored files: the user hears of it once. The
-    // refused saves matter most; the log has every line.
-    const std::optional<QString> clipboardNotice = m_clipboard->takeStoreNotice();
+    // What start-up could not take in from the stored files, and the shortcuts the desktop refused
+    // (the Hotkeys page marks each, but a user who never opens it would press them in vain): the
+    // user hears of each once, the refused saves first; the log has every line.
+    std::vector<QString> notices;
     if (m_workspaces->savesRefused())
-        m_toast->show(WorkspaceManager::savesRefusedMessage(),
-                      QStringLiteral("exclamationmark.triangle.fill"));
+        notices.push_back(WorkspaceManager::savesRefusedMessage());
     else if (const auto& notice = m_workspaces->setAsideNotice())
-        m_toast->show(*notice, QStringLiteral("exclamationmark.triangle.fill"));
-    else if (const auto& problem = m_platform.defaults->loadProblem())
-        m_toast->show(*problem, QStringLiteral("exclamationmark.triangle.fill"));
+        notices.push_back(*notice);
+    if (const auto& problem = m_platform.defaults->loadProblem())
+        notices.push_back(*problem);
     else if (const auto& aside = m_platform.defaults->setAsideNotice())
-        m_toast->show(*aside, QStringLiteral("exclamationmark.triangle.fill"));
-    else if (clipboardNotice)
-        m_toast->show(*clipboardNotice, QStringLiteral("exclamationmark.triangle.fill"));
-    // Shortcuts the desktop refused: the Hotkeys page marks each, but a user who never opens it
-    // would press them in vain.
-    else if (const std::optional<QString> refused = refusedHotkeysNotice(*m_shortcuts))
-        m_toast->show(*refused, QStringLiteral("exclamationmark.triangle.fill"));
+        notices.push_back(*aside);
+    if (std::optional<QString> clipboardNotice = m_clipboard->takeStoreNotice())
+        notices.push_back(*clipboardNotice);
+    if (std::optional<QString> refused = refusedHotkeysNotice(*m_shortcuts))
+        notices.push_back(*refused);
+    tellInTurn(std::move(notices), *m_toast, scheduler(), weakSelf);
 
     // Only the presence of the argument counts, whatever its value.
     if (m_platform.defaults->hasArgument("previewNotchHUD"))

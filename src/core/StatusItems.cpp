@@ -16,7 +16,16 @@ void purgeStaleStatusItemDefaults(UserDefaults& defaults) {
     }
 }
 
-StatusItems::StatusItems(Tray& tray, Scheduler& scheduler) : m_tray(tray), m_scheduler(scheduler) {}
+StatusItems::StatusItems(Tray& tray, Scheduler& scheduler) : m_tray(tray), m_scheduler(scheduler) {
+    // A tray host that starts shows the hidden icons: they are hidden no more.
+    connect(&m_tray, &Tray::availabilityChanged, this, [this](bool available) {
+        if (!available || !m_hiddenBySystem)
+            return;
+        qCInfo(lcApp, "A system tray started: Corvane's tray icons show");
+        m_hiddenBySystem = false;
+        Q_EMIT statusItemsHiddenBySystemChanged();
+    });
+}
 
 StatusItems::~StatusItems() = default;
 
@@ -58,6 +67,9 @@ void StatusItems::itemHidden(const QString& identifier, TrayIcon::HideReason rea
     const bool early =
         created != m_creationDates.end() && m_scheduler.elapsedSince(created->second) < systemHideWindow;
     if (early) {
+        // A host that started meanwhile shows the icon after all.
+        if (reason == TrayIcon::HideReason::hostUnavailable && m_tray.isAvailable())
+            return;
         if (!m_hiddenBySystem) {
             qCWarning(lcApp, "The desktop hides Corvane's tray icons (no tray is running)");
             m_hiddenBySystem = true;

@@ -29,8 +29,9 @@ void purgeStaleStatusItemDefaults(UserDefaults& defaults);
 //
 // The removal handler runs when the user takes the icon away; it switches the owner's setting
 // off, and the owner then removes the item. An icon that vanishes within 3 seconds of being made
-// was hidden by the desktop (no tray host runs): that sets `statusItemsHiddenBySystem` and leaves
-// the item and its setting alone. So does a tray host that quits later. Main thread only.
+// was hidden by the desktop (no tray host runs): that leaves the item and its setting alone, and
+// sets `statusItemsHiddenBySystem` until a tray host starts. A tray host that quits later leaves
+// them alone too. Main thread only.
 class StatusItems : public QObject {
     Q_OBJECT
 public:
@@ -49,8 +50,8 @@ public:
     // The item made under the identifier, or null.
     TrayIcon* statusItem(const QString& identifier) const;
 
-    // Set the first time the desktop hides one of these items right after it was made; never
-    // cleared during the run.
+    // Set when the desktop hides one of these items right after it was made; cleared when a tray
+    // host starts and the items show.
     bool statusItemsHiddenBySystem() const { return m_hiddenBySystem; }
 
 Q_SIGNALS:

@@ -22,6 +22,9 @@ public:
         // while the volume display serves them).
         heldByOwnKeyTap,
         notOnThisKeyboard,
+        // The server acts on the combination itself, as the keymap says (Ctrl+Alt+Backspace
+        // ending the session): no program ever sees it.
+        takenByServer,
         failed,
     };
 

@@ -30,6 +30,11 @@ public:
     virtual std::optional<qint64> keyCode(quint32 nativeKeyCode) const = 0;
     // The desktop's repeat rate; 660 ms and 25 per second when it cannot be read.
     virtual KeyRepeat keyRepeat() const = 0;
+    // Whether the display server itself acts on the combination (a key code and the modifier bits
+    // of HotKeyModifier) before any program sees it, as the keymap says: ending the whole session
+    // (Ctrl+Alt+Backspace where the keymap carries the terminate option), switching to another
+    // virtual terminal, breaking grabs. False when the keyboard cannot tell.
+    virtual bool isTakenByServer(qint64 keyCode, qint64 modifiers) const = 0;
 };
 
 } // namespace corvane

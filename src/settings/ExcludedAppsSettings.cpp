@@ -85,6 +85,7 @@ void ExcludedAppsSettings::rebuild() {
         row->setSpacing(10);
         auto* icon = new QLabel;
         icon->setFixedSize(iconSide, iconSide);
+        icon->setAlignment(Qt::AlignCenter);
         const std::optional<QIcon> picture = m_icons.appIconForBundleID(bundleID);
         icon->setPixmap(picture ? picture->pixmap(QSize(iconSide, iconSide), devicePixelRatioF())
                                 : dashedAppPicture(ink, devicePixelRatioF()));

@@ -1,7 +1,7 @@
 #include "settings/FilesSettings.h"
 
 #include "platform/ApplicationHost.h"
-#include "settings/BoundPicker.h"
+#include "settings/BoundComboBox.h"
 #include "settings/BoundRow.h"
 #include "settings/BoundToggle.h"
 #include "settings/FormSection.h"
@@ -93,12 +93,14 @@ FilesSettings::FilesSettings(Settings& settings, FileShelf& shelf, FileShelfCont
         new BoundToggle(settings, Keys::showFilesIcon, QStringLiteral("Folder icon in the system tray"),
                         QStringLiteral("Opens Tray, Downloads and your other folders right by the icon.")));
     strip.addRow(QStringLiteral("Sort files"),
-                 new BoundPicker(settings, Keys::shelfSort,
-                                 Choices<ShelfSort>{{ShelfSort::newest, QStringLiteral("Newest first")},
-                                                    {ShelfSort::name, QStringLiteral("Name")}}));
-    strip.addRow(new BoundToggle(settings, Keys::shelfAlwaysOnTop,
-                                 QStringLiteral("Floating file windows stay on top"),
-                                 QStringLiteral("Click \u2197 in a file list to float it over all apps.")));
+                 new BoundComboBox(settings, Keys::shelfSort,
+                                   Choices<ShelfSort>{{ShelfSort::newest, QStringLiteral("Newest first")},
+                                                      {ShelfSort::name, QStringLiteral("Name")}}));
+    // The caption names the two arrows the file list's float button shows; ↗ there opens the
+    // folder in the file manager.
+    strip.addRow(
+        new BoundToggle(settings, Keys::shelfAlwaysOnTop, QStringLiteral("Floating file windows stay on top"),
+                        QStringLiteral("Click \u2196\u2198 in a file list to float it over all apps.")));
 
     FormSection& pinned = *addSection(QStringLiteral("Pinned folders"));
     m_folderRows = new PinnedFolderList;
@@ -172,7 +174,7 @@ void FilesSettings::rebuildFolders() {
         names->addWidget(where);
         line->addLayout(names, 1);
         QToolButton* floatButton =
-            smallButton(QStringLiteral("\u2197"), QStringLiteral("Open as floating window"));
+            smallButton(QStringLiteral("\u2196\u2198"), QStringLiteral("Open as floating window"));
         connect(floatButton, &QToolButton::clicked, this,
                 [this, path] { toggleFloating(m_controller, ShelfSource::folder(path)); });
         QToolButton* remove = smallButton(QStringLiteral("\u2212"), QStringLiteral("Remove"));

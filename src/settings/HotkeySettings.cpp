@@ -79,6 +79,9 @@ QString HotkeySettings::refusalText(HotKeys::Refusal refusal) {
         return QStringLiteral("Held by Corvane’s volume & brightness display: this shortcut does nothing");
     case HotKeys::Refusal::notOnThisKeyboard:
         return QStringLiteral("Not on this keyboard: this shortcut does nothing");
+    case HotKeys::Refusal::takenByServer:
+        return QStringLiteral("The display server acts on this key itself (the keyboard map ends the "
+                              "session or switches terminals with it): this shortcut does nothing");
     case HotKeys::Refusal::failed:
         break;
     }

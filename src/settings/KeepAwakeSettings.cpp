@@ -45,7 +45,11 @@ KeepAwakeSettings::KeepAwakeSettings(Settings& settings, AwakeController& awake,
     main.addRow(modeRow);
 
     main.addRow(new LidPermissionRow(awake.canHoldLid()));
-    // No "indicator next to the notch" row: no screen here has a notch.
+    // Shown whatever the screens: the choice is stored, and without a notch the indicator simply
+    // never shows.
+    main.addRow(new BoundToggle(settings, SettingKeys::notchAwakeIndicator,
+                                QStringLiteral("Keep Awake indicator next to the notch"),
+                                QStringLiteral("A small cup with a ring that shows the time left.")));
     addStatusRow(main);
     addDurationRows(*addSection(QStringLiteral("Keep awake for")));
 

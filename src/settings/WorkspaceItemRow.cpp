@@ -23,15 +23,19 @@ WorkspaceItemRow::WorkspaceItemRow(const WorkspaceItem& item, AppIcons& icons, b
     std::optional<QIcon> icon = icons.appIconForBundleID(item.bundleID);
     if (!icon && item.appPath && !item.appPath->endsWith(QStringLiteral(".desktop")))
         icon = AppIcons::appIconForExecutable(*item.appPath);
-    if (icon) {
-        auto* picture = new QLabel;
+    // A program without a picture keeps the picture's room, so that its name stays in line with
+    // the other rows'.
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("itemIcon"));
+    picture->setFixedSize(28, 28);
+    picture->setAlignment(Qt::AlignCenter);
+    if (icon)
         picture->setPixmap(icon->pixmap(QSize(28, 28), devicePixelRatioF()));
-        picture->setFixedSize(28, 28);
-        row->addWidget(picture);
-    }
+    row->addWidget(picture);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto* name = new QLabel(item.appName.value_or(item.bundleID));
+    name->setObjectName(QStringLiteral("itemName"));
     name->setTextFormat(Qt::PlainText);
     QFont nameFont = name->font();
     nameFont.setPixelSize(13);

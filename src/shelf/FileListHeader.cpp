@@ -4,6 +4,7 @@
 #include "shelf/FileContextMenu.h"
 #include "shelf/FileListGlyph.h"
 #include "shelf/FileShelf.h"
+#include "shelf/ShelfFont.h"
 #include "shelf/ShelfListModel.h"
 #include "shelf/ShelfPath.h"
 #include "shelf/ShelfSymbol.h"
@@ -108,15 +109,10 @@ FileListHeader::FileListHeader(ShelfListModel& model, FileShelf& shelf, SystemSh
     m_symbol = new SourceSymbol(model, m_accent, this);
     m_title = new Title(this);
     m_title->setObjectName(QStringLiteral("title"));
-    QFont titleFont = font();
-    titleFont.setPointSizeF(9.5);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
+    m_title->setFont(shelfFont(*this, 12, QFont::DemiBold));
     m_count = new QLabel(this);
-    QFont countFont = font();
-    countFont.setPointSizeF(7.5);
-    countFont.setWeight(QFont::Medium);
-    m_count->setFont(countFont);
+    m_count->setObjectName(QStringLiteral("count"));
+    m_count->setFont(shelfFont(*this, 10, QFont::Medium));
     m_count->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette secondary = m_count->palette();
     QColor dim = secondary.color(QPalette::WindowText);

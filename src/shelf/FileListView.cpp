@@ -4,6 +4,7 @@
 #include "shelf/FileListHeader.h"
 #include "shelf/FileRowView.h"
 #include "shelf/FileShelf.h"
+#include "shelf/ShelfFont.h"
 #include "shelf/ShelfListModel.h"
 #include "shelf/ShelfTransfer.h"
 
@@ -112,9 +113,7 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
     m_search->setFrame(false);
     m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    QFont searchFont = m_search->font();
-    searchFont.setPointSizeF(8.5);
-    m_search->setFont(searchFont);
+    m_search->setFont(shelfFont(*m_search, 11));
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setQuery(text); });
     searchLine->addWidget(m_search, 1);
     searchOuter->addWidget(well);
@@ -159,6 +158,8 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
     m_emptyLabel = new QLabel(m_empty);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     m_emptyLabel->setWordWrap(true);
+    m_emptyLabel->setObjectName(QStringLiteral("emptyText"));
+    m_emptyLabel->setFont(shelfFont(*m_emptyLabel, 11));
     emptyColumn->addWidget(m_emptyLabel);
     emptyColumn->addStretch(1);
     column->addWidget(m_empty, 1);
@@ -166,9 +167,8 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
     m_footer = new QLabel(this);
     m_footer->setFixedHeight(20);
     m_footer->setAlignment(Qt::AlignCenter);
-    QFont footerFont = m_footer->font();
-    footerFont.setPointSizeF(7.5);
-    m_footer->setFont(footerFont);
+    m_footer->setObjectName(QStringLiteral("footer"));
+    m_footer->setFont(shelfFont(*m_footer, 9.5));
     m_footer->setAutoFillBackground(true);
     QPalette footerPalette = m_footer->palette();
     footerPalette.setColor(QPalette::Window, withAlpha(palette().color(QPalette::WindowText), 0.05));

@@ -3,6 +3,7 @@
 #include "shelf/FileContextMenu.h"
 #include "shelf/FileShelf.h"
 #include "shelf/RelativeAge.h"
+#include "shelf/ShelfFont.h"
 #include "shelf/ShelfListModel.h"
 #include "shelf/ShelfPath.h"
 #include "shelf/ShelfTransfer.h"
@@ -73,6 +74,14 @@ QString FileRowView::ageLabel() const {
     return relativeAgeLabel(m_file.date, QDateTime::currentDateTime());
 }
 
+QFont FileRowView::nameFont() const {
+    return shelfFont(*this, 11.5);
+}
+
+QFont FileRowView::ageFont() const {
+    return shelfFont(*this, 9.5);
+}
+
 void FileRowView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -90,14 +99,12 @@ void FileRowView::paintEvent(QPaintEvent*) {
     const QRectF iconBox(content.left(), content.center().y() - 9, 18, 18);
     m_icon.paint(&painter, iconBox.toRect());
 
-    QFont ageFont = font();
-    ageFont.setPointSizeF(7.5);
+    const QFont ageFont = this->ageFont();
     const QString age = ageLabel();
     const qreal ageWidth = age.isEmpty() ? 0 : QFontMetricsF(ageFont).horizontalAdvance(age);
     const QRectF ageBox(content.right() - ageWidth, content.top(), ageWidth, content.height());
 
-    QFont nameFont = font();
-    nameFont.setPointSizeF(9);
+    const QFont nameFont = this->nameFont();
     painter.setFont(nameFont);
     painter.setPen(selected ? QColor(Qt::white) : text);
     const QRectF nameBox(iconBox.right() + 7, content.top(), ageBox.left() - 7 - iconBox.right() - 7,

@@ -38,6 +38,8 @@ public:
     bool isSelected() const;
     bool isHovered() const;
     QString ageLabel() const;
+    QFont nameFont() const;
+    QFont ageFont() const;
 
     QSize sizeHint() const override { return {200, rowHeight}; }
 

@@ -5,6 +5,7 @@
 #include "shelf/FileContextMenu.h"
 #include "shelf/FileShelf.h"
 #include "shelf/FileShelfController.h"
+#include "shelf/ShelfFont.h"
 #include "shelf/ShelfPath.h"
 #include "shelf/ShelfSymbol.h"
 #include "shelf/ShelfTransfer.h"
@@ -37,14 +38,6 @@ constexpr qreal badgeHeight = 12;
 
 // Folders show in a fixed blue whatever the accent.
 const QColor folderBlue = QColor::fromRgbF(0.27f, 0.6f, 0.98f, 1.0f);
-
-// A font of a fractional pixel size.
-QFont rowFont(const QWidget& widget, qreal pixels, QFont::Weight weight) {
-    QFont font = widget.font();
-    font.setPointSizeF(pixels * 72.0 / widget.logicalDpiY());
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 
@@ -228,11 +221,11 @@ ShelfRow::Layout ShelfRow::layout() const {
 }
 
 QFont ShelfRow::nameFont() const {
-    return rowFont(*this, 10, QFont::Medium);
+    return shelfFont(*this, 10, QFont::Medium);
 }
 
 QFont ShelfRow::badgeFont() const {
-    return rowFont(*this, 8.5, QFont::Bold);
+    return shelfFont(*this, 8.5, QFont::Bold);
 }
 
 QString ShelfRow::shownName() const {

@@ -209,13 +209,12 @@ void WorkspaceManager::flushOnTerminate() {
     ++m_flushCount;
     m_saveTimer.invalidate();
     m_retry.cancel();
-    if (!m_dirty)
+    // The list as it stands goes out once more, changed or not, and nothing is tried after this:
+    // a failure now is let go. A file this run could not read is still never written over.
+    if (m_fileProtected)
         return;
-    // Nothing is tried after this: what did not land is lost with the process, and the log says so.
-    if (const auto error = saveNow(); error && !m_fileProtected)
-        qCCritical(lcWorkspaces, "Quitting with workspaces that could not be saved: %s",
-                   qUtf8Printable(*error));
-    m_retry.cancel();
+    if (!m_store->save(m_workspaces))
+        m_dirty = false;
 }
 
 std::optional<QString> WorkspaceManager::saveNow() {

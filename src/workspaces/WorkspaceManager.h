@@ -76,8 +76,8 @@ public:
 
     // Starts the delayed save, replacing a pending one.
     void scheduleSave();
-    // Cancels the delayed save and writes at once when something is unsaved; what still cannot be
-    // written is logged.
+    // At quit: cancels the delayed save and writes the list at once, changed or not; a failure is
+    // let go. Never over a file this run could not read.
     void flushOnTerminate();
     // Writes at once, for an action that tells the user it saved: answers why it could not,
     // else none. A failure here is the caller's to tell (no `saveFailed`), and is retried.

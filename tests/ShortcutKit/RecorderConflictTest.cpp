@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <unordered_set>
 
@@ -274,6 +275,23 @@ TEST(RecorderAlertsTest, EscapeOrClosingTheRealAlertCancelsRatherThanUsingTheSho
             {QStringLiteral("OK"), QStringLiteral("Use Anyway")});
         EXPECT_EQ(answer, ShortcutKit::RecorderAlerts::firstButton);
     }
+}
+
+TEST(RecorderAlertsTest, TheRealAlertIsModalForTheRecordersWindowOnly) {
+    QWidget window;
+    window.show();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), window.windowHandle());
+        checked = true;
+        box->close();
+    });
+    ShortcutKit::RecorderAlerts::standard().showAlert(&window, QStringLiteral("Taken"), std::nullopt, {});
+    EXPECT_TRUE(checked);
 }
 
 } // namespace

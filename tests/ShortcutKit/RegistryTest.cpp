@@ -125,6 +125,23 @@ TEST_F(RegistryTest, ACombinationAnotherProgramHoldsStaysWithoutHotKeyUntilALate
     EXPECT_TRUE(isTaken(b));
 }
 
+TEST_F(RegistryTest, ACombinationTheServerActsOnIsTheSystemsAndNeverGetsAHotKey) {
+    // Given a keymap that ends the session on Ctrl+Alt+Backspace
+    const Shortcut ending = shortcut(Key::deleteKey, controlOption);
+    keyboard.setTakenByServer(ending.carbonKeyCode, ending.carbonModifiers);
+    const Name restore{QStringLiteral("restore"), ending};
+    bind(restore);
+    // it is refused as the server's, without asking the desktop for it, also after a pause
+    EXPECT_FALSE(isTaken(ending));
+    EXPECT_EQ(registry.refusal(restore), HotKeys::Refusal::takenByServer);
+    registry.setPaused(true);
+    registry.setPaused(false);
+    EXPECT_FALSE(isTaken(ending));
+    // and a recorder hears of it as of any combination the desktop uses
+    EXPECT_TRUE(ending.isTakenBySystem(registry.center()));
+    EXPECT_FALSE(a.isTakenBySystem(registry.center()));
+}
+
 TEST_F(RegistryTest, AnActionMayChangeItsOwnShortcutWhileItsPressIsDispatched) {
     // Given an action that moves its own name elsewhere, releasing the hot key it runs from
     registry.seed(first);

@@ -190,6 +190,33 @@ TEST_F(AppStateStartTest, ShortcutsTheDesktopRefusesAreToldOnceAtStartWithWhereT
     }
 }
 
+TEST_F(AppStateStartTest, ARestoreKeyThatEndsTheSessionIsTheSystemsAndToldAtStart) {
+    const ShortcutKit::Shortcut restore = *AppShortcuts::snapRestore().initialShortcut;
+    platform->fakeKeyboard->setTakenByServer(restore.carbonKeyCode, restore.carbonModifiers);
+    buildState();
+    state->start(false);
+    EXPECT_FALSE(platform->fakeHotKeys->isRegistered(restore.carbonKeyCode, restore.carbonModifiers));
+    EXPECT_EQ(
+        state->toast().lastMessage(),
+        QStringLiteral("Ctrl+Alt+Backspace does nothing here: change it on the Hotkeys page of Settings"));
+}
+
+TEST_F(AppStateStartTest, EveryStartNoticeIsToldInTurnNotOnlyTheFirst) {
+    // A damaged settings file and a refused shortcut: one toast after the other.
+    auto damaged = std::make_unique<FakeDefaultsFile>(Json::object());
+    damaged->failNextLoad = true;
+    platform->defaults = std::make_unique<UserDefaults>(std::move(damaged), scheduler);
+    const QString aside = *platform->defaults->setAsideNotice();
+    const ShortcutKit::Shortcut held = *AppShortcuts::snapLeft().initialShortcut;
+    platform->fakeHotKeys->refuse(held.carbonKeyCode, held.carbonModifiers);
+    buildState();
+    state->start(false);
+    EXPECT_EQ(state->toast().lastMessage(), aside);
+    scheduler.advance(ToastController::visibleDuration);
+    EXPECT_EQ(state->toast().lastMessage(),
+              QStringLiteral("Ctrl+Alt+Left does nothing here: change it on the Hotkeys page of Settings"));
+}
+
 TEST_F(AppStateStartTest, SettingsChangesReachTheDispatcherAfterStart) {
     buildState();
     int dispatched = 0;

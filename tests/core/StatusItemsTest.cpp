@@ -89,10 +89,19 @@ TEST_F(StatusItemsTest, WithoutATrayHostItemsReportHiddenAndALateHostQuitChanges
     EXPECT_TRUE(items.statusItemsHiddenBySystem());
     EXPECT_EQ(flagSignals, 1);
 
-    // Both items show again once a host starts
+    // Both items show again once a host starts, and are hidden no more
     tray.setAvailable(true);
     EXPECT_TRUE(clipboard.isVisible());
     EXPECT_TRUE(items.statusItem(QStringLiteral("awake"))->isVisible());
+    EXPECT_FALSE(items.statusItemsHiddenBySystem());
+    EXPECT_EQ(flagSignals, 2);
+
+    // A host that starts before the hide of an item made without one is handled: nothing is hidden
+    tray.setAvailable(false);
+    items.makeStatusItem(QStringLiteral("files"), [] { FAIL(); });
+    tray.setAvailable(true);
+    scheduler.runDue();
+    EXPECT_FALSE(items.statusItemsHiddenBySystem());
 }
 
 TEST(StatusItemsPurgeTest, OnlyUnnamedItemPositionsArePurged) {

@@ -252,6 +252,28 @@ TEST(KeymapNotices, AHotKeyHeldAcrossAKeymapNoticeKeepsItsGrabAndItsRelease) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == 2 && released == 2; }, waitMs));
 }
 
+TEST(ServerKeys, TheKeymapsTerminateOptionMakesCtrlAltBackspaceTheServersOwn) {
+    LiveApp app;
+    const Keyboard& keyboard = *app.platform().keyboard;
+    const qint64 controlAlt = HotKeyModifier::control | HotKeyModifier::option;
+    const auto ends = [&](qint64 keyCode, qint64 modifiers) {
+        return keyboard.isTakenByServer(keyCode, modifiers);
+    };
+    EXPECT_FALSE(ends(Key::deleteKey.rawValue, controlAlt));
+    // Never typed here: the private server would end
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us"), QStringLiteral("-option"),
+                                                              QStringLiteral("terminate:ctrl_alt_bksp")}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends(Key::deleteKey.rawValue, controlAlt); }, waitMs));
+    EXPECT_FALSE(ends(Key::deleteKey.rawValue, HotKeyModifier::control));
+    EXPECT_FALSE(ends(Key::leftArrow.rawValue, controlAlt));
+    // The option taken away again
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"),
+                                {QStringLiteral("us"), QStringLiteral("-option"), QString()}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ends(Key::deleteKey.rawValue, controlAlt); }, waitMs));
+}
+
 TEST_F(HotKeys, TheLiveKeymapNamesKeysAndPrintsThem) {
     const Keyboard& keyboard = *app.platform().keyboard;
     // The server's key codes and the stored ones meet through the shared table

@@ -1,5 +1,6 @@
 #include "settings/FilesSettings.h"
 
+#include "settings/BoundComboBox.h"
 #include "settings/BoundToggle.h"
 #include "settings/PinnedFolderList.h"
 #include "settings/SettingsPageFixture.h"
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -135,10 +137,27 @@ TEST_F(FilesSettingsPageTest, AMissingFolderShowsItsPathInLineWithTheOthersAndNo
     ASSERT_NE(tray, nullptr);
     EXPECT_GT(tray->font().pixelSize(), paths[0]->font().pixelSize());
 
+    // Files are sorted with a pop-up picker, as the other pages' choices
+    auto* sort = page.findChild<BoundComboBox*>("shelfSort");
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->itemText(0), QStringLiteral("Newest first"));
+    sort->setCurrentIndex(1);
+    EXPECT_EQ(settings->shelfSort(), ShelfSort::name);
+
     EXPECT_EQ(page.findChild<BoundToggle*>("notchTray"), nullptr);
     EXPECT_EQ(page.findChild<BoundToggle*>("notchAirDrop"), nullptr);
     EXPECT_EQ(page.findChild<BoundToggle*>("showFilesIcon")->titleLabel().text(),
               QStringLiteral("Folder icon in the system tray"));
+    // The caption names the float button's arrows, which the folder rows' float buttons show too;
+    // ↗ is the file list's Open in File Manager
+    const QString floatArrows = QStringLiteral("\u2196\u2198");
+    EXPECT_TRUE(
+        page.findChild<BoundToggle*>("shelfAlwaysOnTop")->descriptionLabel()->text().contains(floatArrows));
+    for (const QToolButton* button : page.findChildren<QToolButton*>()) {
+        if (button->toolTip() == QStringLiteral("Open as floating window")) {
+            EXPECT_EQ(button->text(), floatArrows);
+        }
+    }
     savePicture(page, "files");
 }
 

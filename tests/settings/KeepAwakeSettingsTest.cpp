@@ -29,9 +29,11 @@ protected:
 TEST_F(KeepAwakeSettingsTest, EachControlWritesItsKeyAndFollowsChangesMadeElsewhere) {
     page.showIconToggle().button().click();
     EXPECT_FALSE(settings->showAwakeIcon());
-    // No notch, so no indicator row; the stored choice stays
-    EXPECT_EQ(page.findChild<BoundToggle*>("notchAwakeIndicator"), nullptr);
-    EXPECT_TRUE(settings->notchAwakeIndicator());
+    // The indicator's row is there without a notch too, and stores its choice
+    auto* indicator = page.findChild<BoundToggle*>("notchAwakeIndicator");
+    ASSERT_NE(indicator, nullptr);
+    indicator->button().click();
+    EXPECT_FALSE(settings->notchAwakeIndicator());
 
     EXPECT_EQ(page.modeDescription().text(), "Screen stays on.");
     page.modePicker().setCurrentIndex(1);

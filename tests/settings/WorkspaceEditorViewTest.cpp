@@ -175,6 +175,12 @@ TEST_F(WorkspaceEditorViewTest, AProgramSavedByItsExecutableShowsTheThemesPictur
     ASSERT_EQ(form().itemRows().size(), 2u);
     EXPECT_TRUE(hasPicture(form().itemRows()[0]));
     EXPECT_FALSE(hasPicture(form().itemRows()[1]));
+    // The row without a picture keeps its room: both names start at one place
+    const auto nameAt = [](const WorkspaceItemRow* row) {
+        const auto* name = row->findChild<QLabel*>(QStringLiteral("itemName"));
+        return name ? name->mapTo(row, QPoint()).x() : -1;
+    };
+    EXPECT_EQ(nameAt(form().itemRows()[1]), nameAt(form().itemRows()[0]));
 }
 
 TEST_F(WorkspaceEditorViewTest, ActionsStartTheirWorkAndDeleteLeavesTheEmptyState) {

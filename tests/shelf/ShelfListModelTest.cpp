@@ -11,12 +11,14 @@
 #include "shelf/FileListView.h"
 #include "shelf/FileRowView.h"
 #include "shelf/FileShelf.h"
+#include "shelf/ShelfFont.h"
 #include "shelf/ShelfListing.h"
 #include "support/QtPrinting.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -293,6 +295,22 @@ TEST_F(ShelfListModelTest, NamedChangesUpdateTheRowsInPlaceAndOnlyUnknownOnesLis
     model->setShown(true);
     scheduler.advance(ShelfListModel::relistGap);
     EXPECT_EQ(model->listingCount(), listings + 2);
+}
+
+TEST_F(ShelfListModelTest, TheListsTextIsSizedInPixelsNotInPoints) {
+    FileListView view(*model, *shelf, shell, true, FileListActions{}, Qt::red);
+    ASSERT_FALSE(view.rows().isEmpty());
+    const FileRowView& fileRow = *view.rows().front();
+    const auto pixels = [&](const QWidget* widget) {
+        return widget ? shelfFontPixels(widget->font(), *widget) : -1.0;
+    };
+    EXPECT_DOUBLE_EQ(pixels(view.findChild<QWidget*>(QStringLiteral("title"))), 12);
+    EXPECT_DOUBLE_EQ(pixels(view.findChild<QWidget*>(QStringLiteral("count"))), 10);
+    EXPECT_DOUBLE_EQ(shelfFontPixels(fileRow.nameFont(), fileRow), 11.5);
+    EXPECT_DOUBLE_EQ(shelfFontPixels(fileRow.ageFont(), fileRow), 9.5);
+    EXPECT_DOUBLE_EQ(pixels(view.searchField()), 11);
+    EXPECT_DOUBLE_EQ(pixels(view.findChild<QWidget*>(QStringLiteral("footer"))), 9.5);
+    EXPECT_DOUBLE_EQ(pixels(view.findChild<QWidget*>(QStringLiteral("emptyText"))), 11);
 }
 
 } // namespace

@@ -83,18 +83,19 @@ TEST_F(WorkspaceManagerTest, ABurstOfChangesIsSavedOnceAQuarterSecondAfterTheLas
     EXPECT_EQ(make().workspaces(), saved);
 }
 
-TEST_F(WorkspaceManagerTest, QuitWritesPendingChangesAtOnceAndNothingWhenUnchanged) {
+TEST_F(WorkspaceManagerTest, QuitWritesTheListAtOnceChangedOrNot) {
     WorkspaceManager& m = make();
     m.flushOnTerminate();
-    EXPECT_TRUE(store->saved.empty());
-    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(store->saved.size(), 1u);
+    EXPECT_TRUE(QFile::exists(path()));
 
     m.add(named(QStringLiteral("A")));
     scheduler.advance(Seconds(0.1));
     m.flushOnTerminate();
-    ASSERT_EQ(store->saved.size(), 1u);
+    ASSERT_EQ(store->saved.size(), 2u);
+    EXPECT_EQ(store->saved.back().size(), 1u);
     scheduler.advance(Seconds(1));
-    EXPECT_EQ(store->saved.size(), 1u); // the cancelled delayed save writes nothing
+    EXPECT_EQ(store->saved.size(), 2u); // the cancelled delayed save writes nothing
 }
 
 TEST_F(WorkspaceManagerTest, AFailedSaveIsToldOnceKeptAndRetriedOnATimerUntilItLands) {

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Keyboard.h"
 
+#include "platform/ModifierBits.h"
 #include "platform/x11/X11Keymap.h"
 
 #include "platform/x11/X11Xkb.h"
@@ -44,6 +45,26 @@ std::optional<qint64> X11Keyboard::keyCode(quint32 nativeKeyCode) const {
     if (!map || nativeKeyCode > 255)
         return std::nullopt;
     return map->keyCode(static_cast<xcb_keycode_t>(nativeKeyCode));
+}
+
+bool X11Keyboard::isTakenByServer(qint64 keyCode, qint64 modifiers) const {
+    const X11Keymap* map = keymap();
+    // The function key never reaches X: a combination that needs it is never pressed here.
+    if (!map || (modifiers & HotKeyModifier::function))
+        return false;
+    const std::optional<xcb_keycode_t> keycode = map->keycode(keyCode);
+    if (!keycode)
+        return false;
+    uint16_t mask = 0;
+    if (modifiers & HotKeyModifier::control)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & HotKeyModifier::shift)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & HotKeyModifier::option)
+        mask |= map->altMask();
+    if (modifiers & HotKeyModifier::command)
+        mask |= map->superMask();
+    return map->givesServerSymbol(*keycode, mask);
 }
 
 KeyRepeat X11Keyboard::keyRepeat() const {

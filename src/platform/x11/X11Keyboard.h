@@ -26,6 +26,7 @@ public:
     std::optional<qint64> keyCode(quint32 nativeKeyCode) const override;
     // The server's repeat delay and interval, read afresh.
     KeyRepeat keyRepeat() const override;
+    bool isTakenByServer(qint64 keyCode, qint64 modifiers) const override;
 
 private:
     // The current keymap, rebuilt when the server announced a change since the last question.

@@ -127,6 +127,28 @@ std::vector<xcb_keycode_t> X11Keymap::keycodesOfSymbol(uint32_t keysym) const {
     return keycodes;
 }
 
+bool X11Keymap::givesServerSymbol(xcb_keycode_t keycode, uint16_t mask) const {
+    if (!m_keymap)
+        return false;
+    xkb_state* state = xkb_state_new(m_keymap);
+    if (!state)
+        return false;
+    // The eight real modifiers are the first eight of every keymap, in the core protocol's order.
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts(m_keymap);
+    xkb_state_update_mask(state, mask, 0, 0, 0, 0, layouts > 0 ? currentLayout() % layouts : 0);
+    const xkb_keysym_t* syms = nullptr;
+    const int count = xkb_state_key_get_syms(state, keycode, &syms);
+    bool server = false;
+    for (int i = 0; i < count && !server; ++i) {
+        const xkb_keysym_t sym = syms[i];
+        server = sym == XKB_KEY_Terminate_Server ||
+                 (sym >= XKB_KEY_XF86Switch_VT_1 && sym <= XKB_KEY_XF86Switch_VT_12) ||
+                 sym == XKB_KEY_XF86Ungrab || sym == XKB_KEY_XF86ClearGrab;
+    }
+    xkb_state_unref(state);
+    return server;
+}
+
 uint32_t X11Keymap::currentLayout() const {
     Reply<xcb_xkb_get_state_reply_t> state(xcb_xkb_get_state_reply(
         m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr));

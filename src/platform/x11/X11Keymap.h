@@ -42,6 +42,11 @@ public:
     // The X key code that gives `keysym` without Shift in the layout in use, or, when that layout
     // has no such key, the key that gives it in the first layout that does.
     std::optional<xcb_keycode_t> keycodeForSymbol(uint32_t keysym) const;
+    // Whether the key, pressed with the real modifiers `mask` in the layout in use, gives a
+    // symbol the server acts on itself before any client sees the key (the keymap's compat map
+    // binds the action to the symbol): ending the session, switching virtual terminals, breaking
+    // grabs.
+    bool givesServerSymbol(xcb_keycode_t keycode, uint16_t mask) const;
 
     uint16_t altMask() const { return m_altMask; }
     uint16_t superMask() const { return m_superMask; }
