@@ -25,6 +25,10 @@ public:
     void stackAboveFullScreen(QWindow& window) override {
         aboveFullScreen.append(QPointer<QWindow>(&window));
     }
+    void keepAbove(QWindow& window, bool above) override {
+        keptAbove.insert(&window, above);
+        ++levelChanges;
+    }
     void setCompositorShadow(QWindow& window, bool shadow) override { shadows.insert(&window, shadow); }
     void setInputShape(QWindow& window, const QRegion& region) override {
         inputShapes.insert(&window, region);
@@ -90,6 +94,9 @@ public:
     QList<QPointer<QWindow>> unminimisable;
     QList<QPointer<QWindow>> quietShows;
     QList<QPointer<QWindow>> aboveFullScreen;
+    // The last level wish per window (above ordinary windows or not), and how many were made.
+    QHash<const QWindow*, bool> keptAbove;
+    int levelChanges = 0;
     // The last shadow wish per window.
     QHash<const QWindow*, bool> shadows;
     // The last first picture per window (null once forgotten).
