@@ -69,10 +69,15 @@ public:
         listedInTaskbars.insert(&window, listed);
     }
     // Answers at once, as a desktop whose window manager does not say: the toolkit's own
-    // offscreen windows know their frame from the start.
+    // offscreen windows know their frame from the start. A test may keep the answers for later.
     void askFrameMargins(QWindow&, std::function<void(std::optional<QMargins>)> answer) override {
-        answer(std::nullopt);
+        if (frameMarginsLater)
+            frameMarginQuestions.append(std::move(answer));
+        else
+            answer(std::nullopt);
     }
+    bool frameMarginsLater = false;
+    QList<std::function<void(std::optional<QMargins>)>> frameMarginQuestions;
 
     // Starts or stops the compositing manager, announcing a change.
     void setCompositing(bool compositing);

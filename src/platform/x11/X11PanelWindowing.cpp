@@ -608,7 +608,7 @@ void X11PanelWindowing::offerNoMinimise(QWindow& window) {
 void X11PanelWindowing::askFrameMargins(QWindow& window,
                                         std::function<void(std::optional<QMargins>)> answer) {
     if (!m_frameEstimates)
-        m_frameEstimates = std::make_unique<X11FrameEstimates>(qtConnection(), m_scheduler);
+        m_frameEstimates = std::make_unique<X11FrameEstimates>(qtConnection(), m_windows, m_scheduler);
     m_frameEstimates->ask(static_cast<xcb_window_t>(window.winId()), std::move(answer));
 }
 
