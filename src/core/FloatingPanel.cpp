@@ -94,6 +94,22 @@ FloatingPanel::FloatingPanel(PanelWindowing& windowing, const QRect& contentRect
 
 FloatingPanel::~FloatingPanel() = default;
 
+void FloatingPanel::setLevel(int level) {
+    const bool above = level > PanelLevel::normal;
+    const bool wasAbove = m_level > PanelLevel::normal;
+    m_level = level;
+    if (above == wasAbove)
+        return;
+    // A widget whose window flags change is hidden and given a new native window, which the
+    // desktop knows nothing of (on one desktop only, a task again). The toolkit is only told of the
+    // new level, on the window it has, and the desktop is asked to restack that window.
+    overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, above));
+    if (QWindow* window = windowHandle()) {
+        window->setFlags(window->flags().setFlag(Qt::WindowStaysOnTopHint, above));
+        m_windowing.keepAbove(*window, above);
+    }
+}
+
 void FloatingPanel::setContentView(QWidget* view) {
     if (view == m_contentView)
         return;

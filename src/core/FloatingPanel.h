@@ -45,6 +45,9 @@ public:
     ~FloatingPanel() override;
 
     int level() const { return m_level; }
+    // Moves the panel to another level in place: its window stays the same, shown or not, and
+    // keeps all the desktop knows of it (on every desktop among that).
+    void setLevel(int level);
     bool ignoresMouseEvents() const { return m_ignoresMouse; }
     // Whether the panel takes keyboard focus when shown; only subclasses that ask can.
     bool canBecomeKeyWindow() const { return m_canBecomeKey; }

@@ -32,6 +32,11 @@ public:
     // panel with no such window in front of it is let go again. A panel that asked once is lifted
     // again by itself when the active window goes full screen while the panel shows.
     virtual void stackAboveFullScreen(QWindow& window) = 0;
+    // Keeps a panel above ordinary windows, or lets it back among them, in place: the window
+    // stays the one the desktop knows (on every desktop, listed or not). A shown panel's window
+    // manager is asked; a hidden one carries the wish to its next showing. The caller keeps the
+    // toolkit's flags in step.
+    virtual void keepAbove(QWindow& window, bool above) = 0;
     // Whether a compositing manager may draw its own drop shadow around a panel. Panels whose view
     // draws its own shadow (or none) turn it off: the compositor's follows the window's rectangle.
     virtual void setCompositorShadow(QWindow& window, bool shadow) = 0;

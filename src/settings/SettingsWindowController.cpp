@@ -1,9 +1,12 @@
 #include "settings/SettingsWindowController.h"
 
 #include "core/ScreenHelpers.h"
+#include "platform/PanelWindowing.h"
 #include "platform/Platform.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsWindow.h"
+
+#include <QWindow>
 
 namespace corvane {
 namespace {
@@ -41,13 +44,31 @@ void SettingsWindowController::show(SettingsTab tab, std::optional<QUuid> worksp
 
     Screens& screens = *m_services.platform.screens;
     if (m_window) {
+        // A window still waiting for its frame shows once it knows it, on the page asked last.
+        if (m_awaitingFrame)
+            return;
         if (!staysOnItsScreen())
             centerOnMouseScreen(screens, *m_window);
-    } else {
-        buildWindow();
-        centerOnMouseScreen(screens, *m_window);
+        present();
+        return;
     }
+    buildWindow();
+    // Centred by its frame at its first showing as at every later one: the window manager is asked
+    // what it will draw around the window before it is shown.
+    m_window->winId();
+    m_awaitingFrame = true;
+    QPointer<SettingsWindow> window(m_window);
+    m_services.platform.panelWindowing->askFrameMargins(
+        *m_window->windowHandle(), [this, window](std::optional<QMargins> frame) {
+            if (!window || window != m_window)
+                return;
+            m_awaitingFrame = false;
+            centerOnMouseScreen(*m_services.platform.screens, *m_window, frame.value_or(QMargins()));
+            present();
+        });
+}
 
+void SettingsWindowController::present() {
     m_services.platform.host->activate();
     // Fronting a minimised window brings it back as well.
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);

@@ -22,7 +22,8 @@ public:
 
     // Opens or fronts the window on `tab` (`keep` keeps the current page), with `workspace`
     // selected when one is given (none keeps the selected one). A new window is centred on the
-    // screen under the pointer; an open one moves there unless it is showing on that screen.
+    // screen under the pointer by the frame the window manager says it will draw, and shows once
+    // it has said; an open one moves there unless it is showing on that screen.
     void show(SettingsTab tab, std::optional<QUuid> workspace = std::nullopt);
     // The window is closing, however it was closed: forget it.
     void windowWillClose();
@@ -33,6 +34,8 @@ public:
 
 private:
     void buildWindow();
+    // Fronts the window where it was placed.
+    void present();
     // Whether the open window should stay where it is rather than move to the pointer's screen.
     bool staysOnItsScreen() const;
 
@@ -43,6 +46,8 @@ private:
     // before the services their pages use.
     std::vector<QPointer<SettingsWindow>> m_closing;
     int m_showCount = 0;
+    // The new window waits for the window manager to say what frame it will draw around it.
+    bool m_awaitingFrame = false;
 };
 
 } // namespace corvane

@@ -455,17 +455,9 @@ void FileShelfController::syncFloatingPanels() {
     }
     for (const ShelfSource& source : gone)
         closeFloating(source);
-    const bool onTop = floatingLevel() > PanelLevel::normal;
-    for (auto& [key, entry] : m_floating) {
-        FilePanel& panel = *entry.second;
-        if (panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-            continue;
-        // Changing a window's flags hides it.
-        const bool visible = panel.isVisible();
-        panel.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (visible)
-            panel.show();
-    }
+    const int level = floatingLevel();
+    for (auto& [key, entry] : m_floating)
+        entry.second->setLevel(level);
 }
 
 void FileShelfController::restoreFloatingShelves() {

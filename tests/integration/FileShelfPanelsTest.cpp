@@ -35,6 +35,7 @@
 #include <QLocalServer>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -319,6 +320,63 @@ TEST_F(FileShelfPanelsTest, AFloatingPanelIsATaskAndQuickClicksOnItsHeaderMoveNo
     // and leaves the pointer free again
     input.click(serverFrame(terminal).center() + QPoint(0, 20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == terminal; }, waitMs));
+}
+
+TEST_F(FileShelfPanelsTest, StayOnTopTurnedOffAndOnRestacksTheFloatingPanelAndKeepsItOnEveryDesktop) {
+    const QString path = pinnedFolder();
+    const std::vector<uint32_t> desktops = windowProperty(desktop().rootWindow(), "_NET_NUMBER_OF_DESKTOPS");
+    testing::askWindowManager(desktop().rootWindow(), "_NET_NUMBER_OF_DESKTOPS", {2});
+    const auto restoreDesktops = qScopeGuard([&] {
+        if (!desktops.empty())
+            testing::askWindowManager(desktop().rootWindow(), "_NET_NUMBER_OF_DESKTOPS", {desktops[0]});
+    });
+    ASSERT_TRUE(app.settings().shelfAlwaysOnTop());
+    FilePanel* panel = floatingFolderPanel(path);
+    ASSERT_NE(panel, nullptr);
+    const auto id = static_cast<xcb_window_t>(panel->winId());
+    constexpr uint32_t everyDesktop = 0xFFFFFFFF;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return isClient(id) &&
+                   windowProperty(id, "_NET_WM_DESKTOP") == std::vector<uint32_t>{everyDesktop} &&
+                   hasState(id, "_NET_WM_STATE_ABOVE");
+        },
+        waitMs));
+    const auto viewable = [&] {
+        xcb_connection_t* c = desktop().connection();
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr), &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    };
+
+    // Turned off, then on again, the panel's own window goes below and back above ordinary
+    // windows, staying on every desktop
+    for (const bool onTop : {false, true}) {
+        SCOPED_TRACE(onTop ? "on" : "off");
+        app.settings().setShelfAlwaysOnTop(onTop);
+        app.state().shelf().syncFloatingPanels();
+        EXPECT_EQ(shelf().floatingPanel(ShelfSource::folder(path)), panel);
+        EXPECT_EQ(panel->winId(), WId(id));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hasState(id, "_NET_WM_STATE_ABOVE") == onTop; }, waitMs));
+        EXPECT_TRUE(isClient(id));
+        EXPECT_EQ(windowProperty(id, "_NET_WM_DESKTOP"), std::vector<uint32_t>{everyDesktop});
+        EXPECT_TRUE(panel->isVisible());
+    }
+
+    // and it is there on the second desktop
+    testing::askWindowManager(desktop().rootWindow(), "_NET_CURRENT_DESKTOP", {1, XCB_CURRENT_TIME});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return windowProperty(desktop().rootWindow(), "_NET_CURRENT_DESKTOP") == std::vector<uint32_t>{1};
+        },
+        waitMs));
+    EXPECT_TRUE(viewable());
+    testing::askWindowManager(desktop().rootWindow(), "_NET_CURRENT_DESKTOP", {0, XCB_CURRENT_TIME});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return windowProperty(desktop().rootWindow(), "_NET_CURRENT_DESKTOP") == std::vector<uint32_t>{0};
+        },
+        waitMs));
 }
 
 TEST_F(FileShelfPanelsTest, ClickingTheStripsTrayRowOpensThePopoverWithTheTraysFilesAndNeitherIsATask) {

@@ -15,6 +15,7 @@
 #include "ShortcutKit/Registry.h"
 #include "app/Hotkeys.h"
 #include "core/ScreenHelpers.h"
+#include "platform/x11/X11FrameEstimates.h"
 #include "settings/HotkeySettings.h"
 #include "settings/OnboardingWindow.h"
 #include "settings/OnboardingWindowController.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -199,6 +201,52 @@ TEST_F(SettingsWindowTest, TheWelcomeWindowIsCentredByItsFrameAtItsFirstShowingA
     window.close();
 }
 
+TEST_F(SettingsWindowTest, TheSettingsWindowOpensOnTheSamePixelTheFirstTimeAndEveryLaterTime) {
+    // Opened, closed and opened again, its frame lands where it did the first time, centred
+    const auto framedAt = [&](bool busy) {
+        controller().show(SettingsTab::general);
+        // A main thread held up while the window manager answers takes the answer in late
+        if (busy)
+            QThread::msleep(static_cast<unsigned long>(2000 * X11FrameEstimates::patience.count()));
+        SettingsWindow* window = controller().window();
+        const auto id = window ? static_cast<xcb_window_t>(window->winId()) : xcb_window_t(XCB_WINDOW_NONE);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return isClient(id) && serverFrame(id).isValid() &&
+                       serverFrame(id) == serverClientFrame(id) &&
+                       serverFrame(id).height() > window->height();
+            },
+            waitMs));
+        // Settled: the window manager may place it once more after framing it
+        QRect frame;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QRect now = serverFrame(id);
+                QTest::qWait(100);
+                frame = serverFrame(id);
+                return frame == now;
+            },
+            waitMs));
+        return frame;
+    };
+    const QRect first = framedAt(false);
+    for (const bool busy : {false, true}) {
+        controller().window()->close();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(controller().window(), nullptr);
+        const QRect later = framedAt(busy);
+        EXPECT_EQ(later, first) << qPrintable(describe(later)) << " after " << qPrintable(describe(first))
+                                << (busy ? " with a busy main thread" : "");
+    }
+    const std::optional<ScreenInfo> screen = screenUnderMouse(*app.platform().screens);
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_NEAR(first.center().x(), screen->visibleFrame.center().x(), 1.5);
+    EXPECT_NEAR(
+        first.top(),
+        screen->visibleFrame.center().y() - first.height() / 2.0 - 0.08 * screen->visibleFrame.height(), 1.5);
+    controller().window()->close();
+}
+
 TEST_F(SettingsWindowTest, ASettingsWindowTheWindowManagerMinimisedComesBackCentred) {
     SettingsWindow& window = showOn(SettingsTab::general);
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -212,14 +260,12 @@ TEST_F(SettingsWindowTest, ASettingsWindowTheWindowManagerMinimisedComesBackCent
     askWindowManager(id, "WM_CHANGE_STATE", {3});
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }, waitMs));
     controller().show(SettingsTab::keep);
-    // Centred as at its first opening, give or take its frame, which Qt does not count alike for a
-    // window never shown and for one coming back from the window manager's minimising
-    const auto backNearCentre = [&] {
-        const QPoint off = serverFrame(id).topLeft() - centred.topLeft();
-        return !window.isMinimized() && !hasState(id, "_NET_WM_STATE_HIDDEN") && std::abs(off.x()) <= 16 &&
-               std::abs(off.y()) <= 16;
+    // Centred on the pixel of its first opening
+    const auto backCentred = [&] {
+        return !window.isMinimized() && !hasState(id, "_NET_WM_STATE_HIDDEN") &&
+               serverFrame(id).topLeft() == centred.topLeft();
     };
-    EXPECT_TRUE(QTest::qWaitFor(backNearCentre, waitMs))
+    EXPECT_TRUE(QTest::qWaitFor(backCentred, waitMs))
         << "at " << serverFrame(id).x() << "," << serverFrame(id).y() << " for " << centred.x() << ","
         << centred.y();
 }

@@ -39,8 +39,25 @@ TEST_F(SettingsWindowControllerTest, FirstShowBuildsTheWindowOnGeneralCentredOnT
     EXPECT_EQ(shownPage(), SettingsTab::general);
     EXPECT_EQ(window().size(), QSize(920, 640));
     EXPECT_EQ(window().minimumSize(), QSize(860, 560));
-    // Placed before it first shows, when only its content size is known; later moves centre the frame
-    EXPECT_EQ(window().pos(), centredOn(right, window().size()));
+    // Centred by its frame at this first showing as at later ones (the toolkit's offscreen windows
+    // know their frame from the start)
+    EXPECT_EQ(window().pos(), centredOn(right, window().frameGeometry().size()));
+    EXPECT_EQ(platform->fakeHost->activateCount, 1);
+}
+
+TEST_F(SettingsWindowControllerTest, ANewWindowShowsOnceTheWindowManagerSaidWhatFrameItDraws) {
+    platform->fakePanelWindowing->frameMarginsLater = true;
+    controller().show(SettingsTab::general);
+    // Asked again on another page while the window manager has not answered yet
+    controller().show(SettingsTab::hotkeys);
+    ASSERT_EQ(platform->fakePanelWindowing->frameMarginQuestions.size(), 1);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(platform->fakeHost->activateCount, 0);
+
+    // It shows once, on the page asked for last
+    platform->fakePanelWindowing->frameMarginQuestions.takeFirst()(QMargins(1, 20, 1, 1));
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(shownPage(), SettingsTab::hotkeys);
     EXPECT_EQ(platform->fakeHost->activateCount, 1);
 }
 

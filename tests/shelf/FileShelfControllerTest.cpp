@@ -80,6 +80,7 @@ TEST_F(FileShelfControllerTest, PopoverAndNewFloatingPanelsTakeTheirFrames) {
 
 TEST_F(FileShelfControllerTest, RestoresTheStoredPanelsAtTheirStoredFramesWhenUsable) {
     QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("inner")));
     store("floatingShelves", Json::array({"tray", folder.path().toStdString(), "junk"}));
     store("shelfFrame.tray", "{{100, 120}, {240, 310}}");
     // Exactly 100 wide: too narrow, so the default frame.
@@ -92,6 +93,11 @@ TEST_F(FileShelfControllerTest, RestoresTheStoredPanelsAtTheirStoredFramesWhenUs
     ASSERT_NE(pinned, nullptr);
     // Taskbars list each by what it shows
     EXPECT_EQ(tray->windowTitle(), QStringLiteral("Tray"));
+    EXPECT_EQ(pinned->windowTitle(), QDir(folder.path()).dirName());
+    // and, inside a sub-folder, by that sub-folder, until the user goes back
+    pinned->model()->open(ShelfFile::fromPath(folder.filePath(QStringLiteral("inner"))));
+    EXPECT_EQ(pinned->windowTitle(), QStringLiteral("inner"));
+    pinned->model()->goBack();
     EXPECT_EQ(pinned->windowTitle(), QDir(folder.path()).dirName());
     EXPECT_EQ(tray->frame(), QRect(100, 120, 240, 310));
     EXPECT_EQ(pinned->frame().width(), 230);
@@ -106,6 +112,33 @@ TEST_F(FileShelfControllerTest, RestoresTheStoredPanelsAtTheirStoredFramesWhenUs
     EXPECT_EQ(rectFromText(QString::fromStdString(*stored)), QRectF(400, 200, 230, 300));
     EXPECT_EQ(rectFromText(QStringLiteral("{{1, 2}, {3}}")), std::nullopt);
     EXPECT_EQ(platform->defaults->stringArray("floatingShelves")->size(), 1u);
+}
+
+TEST_F(FileShelfControllerTest, StayOnTopChangesTheFloatingPanelsLevelInPlace) {
+    controller().openFloating(ShelfSource::tray());
+    FilePanel& panel = *controller().floatingPanel(ShelfSource::tray());
+    ASSERT_TRUE(panel.isVisible());
+    const QWindow* window = panel.windowHandle();
+    const WId id = panel.winId();
+    const int hinted = platform->fakePanelWindowing->requestCount(window);
+    ASSERT_TRUE(settings->shelfAlwaysOnTop());
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Turned off and on again: the same window, never hidden, is only restacked, and the toolkit's
+    // flags say where it stands
+    for (const bool onTop : {false, true}) {
+        settings->setShelfAlwaysOnTop(onTop);
+        controller().syncFloatingPanels();
+        EXPECT_EQ(panel.windowHandle(), window);
+        EXPECT_EQ(panel.winId(), id);
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(platform->fakePanelWindowing->keptAbove.value(window, !onTop), onTop);
+        EXPECT_EQ(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_EQ(window->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    }
+    EXPECT_EQ(platform->fakePanelWindowing->levelChanges, 2);
+    // (never shown again, which would give the desktop hints anew)
+    EXPECT_EQ(platform->fakePanelWindowing->requestCount(window), hinted);
 }
 
 TEST_F(FileShelfControllerTest, ThePopoverSlidesInOverItsEaseOut) {

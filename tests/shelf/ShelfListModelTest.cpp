@@ -263,7 +263,15 @@ TEST_F(ShelfListModelTest, NamedChangesUpdateTheRowsInPlaceAndOnlyUnknownOnesLis
 
     touch(temp.filePath(QStringLiteral("f10")));
     QFile::remove(temp.filePath(QStringLiteral("f1")));
-    watching->change(temp.path(), FolderChanges{{"f10", "f1"}, false});
+    // f4 written to and dated three days back
+    QFile touched(temp.filePath(QStringLiteral("f4")));
+    ASSERT_TRUE(touched.open(QIODevice::WriteOnly));
+    touched.write("seven b");
+    ASSERT_TRUE(touched.flush());
+    const QDateTime written = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3 * 86400);
+    ASSERT_TRUE(touched.setFileTime(written, QFileDevice::FileModificationTime));
+    touched.close();
+    watching->change(temp.path(), FolderChanges{{"f10", "f1", "f4"}, false});
     scheduler.advance(ShelfListModel::relistGap);
     EXPECT_EQ(model->listingCount(), listings);
     EXPECT_EQ(model->updateCount(), 1);
@@ -279,6 +287,18 @@ TEST_F(ShelfListModelTest, NamedChangesUpdateTheRowsInPlaceAndOnlyUnknownOnesLis
     }
     EXPECT_TRUE(rowsByPath().at(temp.filePath(QStringLiteral("f3")))->isSelected());
     EXPECT_TRUE(rowsByPath().at(temp.filePath(QStringLiteral("f5")))->isHovered());
+    // The touched file's row shows its new size and date
+    const FileRowView& touchedRow = *rowsByPath().at(temp.filePath(QStringLiteral("f4")));
+    EXPECT_EQ(touchedRow.file().size, std::optional<qint64>(7));
+    EXPECT_EQ(touchedRow.file().date.toSecsSinceEpoch(), written.toSecsSinceEpoch());
+    EXPECT_EQ(touchedRow.ageLabel(), QStringLiteral("3d"));
+    // The row the gone file left shows the new one, and selects and hovers with it
+    FileRowView* reused = before.at(temp.filePath(QStringLiteral("f1")));
+    ASSERT_EQ(reused->file().id(), temp.filePath(QStringLiteral("f10")));
+    model->setSelection({reused->file().id()});
+    model->setHoveredID(reused->file().id());
+    EXPECT_TRUE(reused->isSelected());
+    EXPECT_TRUE(reused->isHovered());
 
     // Lost events or a lost watch: only a whole listing tells what the folder holds.
     watching->change(temp.path(), FolderChanges{{}, true});

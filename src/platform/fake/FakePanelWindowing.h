@@ -25,6 +25,10 @@ public:
     void stackAboveFullScreen(QWindow& window) override {
         aboveFullScreen.append(QPointer<QWindow>(&window));
     }
+    void keepAbove(QWindow& window, bool above) override {
+        keptAbove.insert(&window, above);
+        ++levelChanges;
+    }
     void setCompositorShadow(QWindow& window, bool shadow) override { shadows.insert(&window, shadow); }
     void setInputShape(QWindow& window, const QRegion& region) override {
         inputShapes.insert(&window, region);
@@ -65,10 +69,15 @@ public:
         listedInTaskbars.insert(&window, listed);
     }
     // Answers at once, as a desktop whose window manager does not say: the toolkit's own
-    // offscreen windows know their frame from the start.
+    // offscreen windows know their frame from the start. A test may keep the answers for later.
     void askFrameMargins(QWindow&, std::function<void(std::optional<QMargins>)> answer) override {
-        answer(std::nullopt);
+        if (frameMarginsLater)
+            frameMarginQuestions.append(std::move(answer));
+        else
+            answer(std::nullopt);
     }
+    bool frameMarginsLater = false;
+    QList<std::function<void(std::optional<QMargins>)>> frameMarginQuestions;
 
     // Starts or stops the compositing manager, announcing a change.
     void setCompositing(bool compositing);
@@ -90,6 +99,9 @@ public:
     QList<QPointer<QWindow>> unminimisable;
     QList<QPointer<QWindow>> quietShows;
     QList<QPointer<QWindow>> aboveFullScreen;
+    // The last level wish per window (above ordinary windows or not), and how many were made.
+    QHash<const QWindow*, bool> keptAbove;
+    int levelChanges = 0;
     // The last shadow wish per window.
     QHash<const QWindow*, bool> shadows;
     // The last first picture per window (null once forgotten).

@@ -1,35 +1,16 @@
 #include "platform/x11/X11FrameEstimates.h"
 
+#include "platform/x11/X11WindowState.h"
+
 #include <QGuiApplication>
 
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace corvane {
 
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-xcb_window_t rootOf(xcb_connection_t* c) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    return setup ? xcb_setup_roots_iterator(setup).data->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-}
-
-} // namespace
-
-X11FrameEstimates::X11FrameEstimates(xcb_connection_t* connection, Scheduler& scheduler)
-    : m_connection(connection), m_scheduler(scheduler) {}
+X11FrameEstimates::X11FrameEstimates(xcb_connection_t* connection, std::shared_ptr<X11WindowState> windows,
+                                     Scheduler& scheduler)
+    : m_connection(connection), m_windows(std::move(windows)), m_scheduler(scheduler) {}
 
 X11FrameEstimates::~X11FrameEstimates() {
     if (m_filtering && qGuiApp)
@@ -37,16 +18,22 @@ X11FrameEstimates::~X11FrameEstimates() {
 }
 
 void X11FrameEstimates::ask(xcb_window_t window, Answer answer) {
-    if (!m_connection || window == XCB_WINDOW_NONE) {
+    if (!m_connection || !m_windows || window == XCB_WINDOW_NONE) {
         answer(std::nullopt);
         return;
     }
-    if (m_request == XCB_ATOM_NONE) {
-        // Asked for once, the first time a window wants its frame.
-        m_request = internAtom(m_connection, "_NET_REQUEST_FRAME_EXTENTS");
-        m_extents = internAtom(m_connection, "_NET_FRAME_EXTENTS");
-    }
-    if (m_request == XCB_ATOM_NONE || m_extents == XCB_ATOM_NONE) {
+    // The question goes out on the window state's connection, after everything Qt sent on its own
+    // about the window (its making, the hints that decide its decorations) has been done: the
+    // server keeps no order between two connections but for a round trip.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    const bool asked = m_windows->use(X11WindowState::Catch::arrived, [&](X11HeldWindows& held) {
+        if (!held.connection)
+            return false;
+        m_extents = held.connection->atom(X11Atom::netFrameExtents);
+        m_windows->askFrameExtents(held, window);
+        return m_extents != XCB_ATOM_NONE;
+    });
+    if (!asked) {
         answer(std::nullopt);
         return;
     }
@@ -56,20 +43,10 @@ void X11FrameEstimates::ask(xcb_window_t window, Answer answer) {
     }
     Waiting& waiting = m_waiting[window];
     waiting.answer = std::move(answer);
-    waiting.giveUp = m_scheduler.schedule(patience, [this, window] { this->answer(window, std::nullopt); });
-
-    // Qt's windows listen for changes of their own properties: the window manager's answer comes
-    // as one.
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof(event));
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = m_request;
-    xcb_send_event(m_connection, 0, rootOf(m_connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(m_connection);
+    // An answer that came while the main thread was busy still waits in Qt's queue: it is read
+    // from the window, which holds it from the moment the window manager wrote it.
+    waiting.giveUp =
+        m_scheduler.schedule(patience, [this, window] { this->answer(window, readExtents(window)); });
 }
 
 bool X11FrameEstimates::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -96,7 +73,7 @@ void X11FrameEstimates::answer(xcb_window_t window, std::optional<QMargins> marg
 }
 
 std::optional<QMargins> X11FrameEstimates::readExtents(xcb_window_t window) const {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, window, m_extents, XCB_ATOM_CARDINAL, 0, 4),
         nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)

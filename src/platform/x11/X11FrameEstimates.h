@@ -9,19 +9,26 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace corvane {
 
-// The frame a window manager means to put around a window not yet mapped (EWMH
-// _NET_REQUEST_FRAME_EXTENTS): asked on Qt's own connection, answered as the window manager writes
-// the window's _NET_FRAME_EXTENTS, never waited for on the main thread. A window manager that does
-// not answer within a moment (none runs, or it does not offer the estimate) answers none.
+class X11WindowState;
+
+// The frame a window manager means to put around a window of Qt's not yet mapped: asked through
+// the window state (the one asker of the window manager's frame estimates), answered as the
+// window manager writes the window's _NET_FRAME_EXTENTS, which Qt's connection hears of; never
+// waited for on the main thread. A window manager that does not answer within a moment (none
+// runs, or it does not offer the estimate) answers none, unless its answer came meanwhile and
+// only waits to be taken in.
 class X11FrameEstimates final : public QAbstractNativeEventFilter {
 public:
     using Answer = std::function<void(std::optional<QMargins>)>;
 
-    X11FrameEstimates(xcb_connection_t* connection, Scheduler& scheduler);
+    // `connection` is Qt's, which the windows asked about are made on.
+    X11FrameEstimates(xcb_connection_t* connection, std::shared_ptr<X11WindowState> windows,
+                      Scheduler& scheduler);
     ~X11FrameEstimates() override;
 
     void ask(xcb_window_t window, Answer answer);
@@ -39,8 +46,8 @@ private:
     std::optional<QMargins> readExtents(xcb_window_t window) const;
 
     xcb_connection_t* m_connection;
+    std::shared_ptr<X11WindowState> m_windows;
     Scheduler& m_scheduler;
-    xcb_atom_t m_request = XCB_ATOM_NONE;
     xcb_atom_t m_extents = XCB_ATOM_NONE;
     bool m_filtering = false;
     std::map<xcb_window_t, Waiting> m_waiting;

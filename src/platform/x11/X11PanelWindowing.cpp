@@ -327,6 +327,26 @@ void X11PanelWindowing::showOnAllDesktops(QWindow& window) {
     xcb_flush(c);
 }
 
+void X11PanelWindowing::keepAbove(QWindow& window, bool above) {
+    xcb_connection_t* c = qtConnection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (!c || id == XCB_WINDOW_NONE || m_atoms.state == XCB_ATOM_NONE || m_atoms.above == XCB_ATOM_NONE)
+        return;
+    // A window not mapped carries the wish in its state, as Qt will have it (from the flags) when
+    // it maps the window. One on its way to the screen ahead of Qt may be taken in by the window
+    // manager either side of that write: it is asked as well, which a window manager ignores for
+    // a window it does not manage.
+    if (!window.isVisible())
+        writeUnmappedHints(window, true);
+    // A mapped window's state is the window manager's: it is asked (EWMH), and changes the level
+    // alone, leaving the window where it is, on every desktop.
+    constexpr uint32_t netWmStateRemove = 0;
+    sendToRoot(
+        c, firstRoot(c), id, m_atoms.state,
+        {above ? netWmStateAdd : netWmStateRemove, m_atoms.above, m_atoms.staysOnTop, sourceApplication, 0});
+    xcb_flush(c);
+}
+
 void X11PanelWindowing::writeUnmappedHints(const QWindow& window, bool toolkitStates) {
     // A window not yet mapped carries its wishes as properties, read when it is mapped. Qt merges
     // the states its flags ask for into _NET_WM_STATE when it maps the window, so sticky stays;
@@ -588,7 +608,7 @@ void X11PanelWindowing::offerNoMinimise(QWindow& window) {
 void X11PanelWindowing::askFrameMargins(QWindow& window,
                                         std::function<void(std::optional<QMargins>)> answer) {
     if (!m_frameEstimates)
-        m_frameEstimates = std::make_unique<X11FrameEstimates>(qtConnection(), m_scheduler);
+        m_frameEstimates = std::make_unique<X11FrameEstimates>(qtConnection(), m_windows, m_scheduler);
     m_frameEstimates->ask(static_cast<xcb_window_t>(window.winId()), std::move(answer));
 }
 

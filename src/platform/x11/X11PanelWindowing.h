@@ -44,6 +44,7 @@ public:
     void askFrameMargins(QWindow& window, std::function<void(std::optional<QMargins>)> answer) override;
     void showWithoutActivating(QWindow& window) override;
     void stackAboveFullScreen(QWindow& window) override;
+    void keepAbove(QWindow& window, bool above) override;
     void setCompositorShadow(QWindow& window, bool shadow) override;
     void setInputShape(QWindow& window, const QRegion& region) override;
     void whenExposed(QWindow& window, std::function<void()> onExposed) override;

@@ -154,9 +154,15 @@ uint64_t X11WindowState::askWindowManager(X11HeldWindows& held) {
         xcb_create_window(x, XCB_COPY_FROM_PARENT, m_probe, c.root(), -1, -1, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     }
-    c.sendToRoot(m_probe, X11Atom::netRequestFrameExtents, {0, 0, 0, 0, 0});
-    c.flush();
+    askFrameExtents(held, m_probe);
     return ++m_questions;
+}
+
+void X11WindowState::askFrameExtents(X11HeldWindows& held, xcb_window_t window) {
+    if (!held.connection || window == XCB_WINDOW_NONE)
+        return;
+    held.connection->sendToRoot(window, X11Atom::netRequestFrameExtents, {0, 0, 0, 0, 0});
+    held.connection->flush();
 }
 
 std::optional<QMargins> X11WindowState::usualFrameExtents(X11HeldWindows& held) {

@@ -100,6 +100,11 @@ public:
     // sent on the state's connection before (the frame extents it would give a window of the
     // state's own), and gives the ticket `answered` takes. Call within `use`.
     uint64_t askWindowManager(X11HeldWindows& held);
+    // Asks the window manager what frame it would put around `window`, a window not mapped
+    // (EWMH _NET_REQUEST_FRAME_EXTENTS): it answers by writing the window's _NET_FRAME_EXTENTS,
+    // which whoever watches the window's properties hears of. The one place the product asks it;
+    // a window of another connection must be known to the server by then. Call within `use`.
+    void askFrameExtents(X11HeldWindows& held, xcb_window_t window);
     // Whether the answer has come in. Call within `use`.
     bool answered(uint64_t ticket) const { return m_answers >= ticket; }
     // The frame extents in the window manager's last such answer: those of a window that is
