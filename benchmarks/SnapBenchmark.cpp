@@ -229,7 +229,8 @@ void compare(benchmark::State& state, FrameWatch& watch, const std::array<QRect,
                 const auto act = [&] { isSubject ? subject(frame) : floor(frame); };
                 const std::optional<double> ms = watch.timeMs(frames[frame], act);
                 if (!ms)
-                    return state.SkipWithError("the frame did not land");
+                    return state.SkipWithError(isSubject ? "the snap's frame did not land"
+                                                         : "the floor's frame did not land");
                 (isSubject ? subjectMs : floorMs).push_back(*ms);
             }
         }
