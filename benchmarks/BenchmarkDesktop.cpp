@@ -39,22 +39,27 @@ std::optional<Current> gCurrent;
 // going: what the window manager does to take windows in and let them go.
 xcb_connection_t* gWatcher = nullptr;
 
-// Waits until `done`, asking again after every change on the root; false when the bound passes.
+// Waits until `done`, asking again after each batch of changes on the root (not after each
+// change: a population of hundreds of windows brings thousands of them); false when the bound
+// passes.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = kSettleBound) {
-    if (done())
-        return true;
+    const auto until = std::chrono::steady_clock::now() + bound;
     xcb_flush(gDesktop->connection());
-    return waitForEvents(gWatcher, std::chrono::steady_clock::now() + bound, [&](const xcb_generic_event_t&) {
+    for (;;) {
         QCoreApplication::processEvents();
-        return done();
-    });
+        if (done())
+            return true;
+        // Every event that has come is taken before `done` is asked again.
+        if (!waitForEvents(gWatcher, until, [](const xcb_generic_event_t&) { return true; }))
+            return false;
+    }
 }
 
 // How many managed client windows belong to one of `pids`.
 size_t managedWindowsOf(const std::vector<int32_t>& pids) {
     size_t managed = 0;
-    for (const testing::ClientWindow& client : gDesktop->clientWindows())
-        managed += std::find(pids.begin(), pids.end(), client.pid) != pids.end();
+    for (const qint64 pid : gDesktop->clientPids())
+        managed += std::find(pids.begin(), pids.end(), pid) != pids.end();
     return managed;
 }
 
@@ -133,6 +138,9 @@ bool waitForEvents(xcb_connection_t* c, std::chrono::steady_clock::time_point un
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             done = handle(*event) || done;
             std::free(event);
+            // Events may come faster than they are handled: the bound holds meanwhile too.
+            if (!done && std::chrono::steady_clock::now() >= until)
+                return false;
         }
         if (done)
             return true;

@@ -4,9 +4,10 @@
 // DAMAGE extension. Beside it, in the same run and in alternating order, the floor: a small
 // program of the benchmark's own that answers another Alt+Shift key by mapping and filling a plain
 // override-redirect window of the strip's size (the strip is one the window manager leaves alone
-// too). With 200 entries on disk, and with 10,000 (of which the strip shows the most the settings
-// keep); the history is kept for a month, and its index is checked to hold them all through the
-// run (a history kept for no time is deleted at the start, and the strip would open empty).
+// too). With 200 entries on disk, with 10,000 (of which the strip shows the most the settings
+// keep), and with 8 screenshots (their previews to decode); the history is kept for a month, and
+// its index is checked to hold them all through the run (a history kept for no time is deleted at
+// the start, and the strip would open empty).
 #include "BenchmarkDesktop.h"
 #include "DrawWatch.h"
 #include "OutsideProcesses.h"
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -68,10 +71,21 @@ std::size_t storedEntries(const QString& home) {
     return records ? records->size() : 0;
 }
 
-// A home past its onboarding, keeping `kLimit` entries for a month, with `entries` texts in its
-// history's store. The store is written directly: the history itself would keep no more than the
-// limit.
-bool prepareHome(const QString& home, int entries) {
+// A screenshot's worth of picture: full-HD, with enough detail to take its time decoding.
+QImage screenPicture(int seed) {
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x * 7 + seed) & 0xff, (y * 3 + x / 16) & 0xff, (x ^ y) & 0xff);
+    }
+    return image;
+}
+
+// A home past its onboarding, keeping `kLimit` entries for a month, with `pictures` screenshots
+// and then `entries` texts in its history's store. The store is written directly: the history
+// itself would keep no more than the limit.
+bool prepareHome(const QString& home, int entries, int pictures) {
     const QString config = home + QStringLiteral("/config/Corvane");
     QFile defaults(config + QStringLiteral("/defaults.json"));
     if (!QDir().mkpath(config) || !defaults.open(QIODevice::WriteOnly))
@@ -79,13 +93,19 @@ bool prepareHome(const QString& home, int entries) {
     defaults.write(QByteArray(R"({"hasCompletedOnboarding": true, "showSettingsOnLaunch": false, )") +
                    R"("clipboardRetentionDays": 30, "clipboardLimit": )" + QByteArray::number(kLimit) + "}");
     std::vector<ClipItem> items;
-    items.reserve(static_cast<size_t>(entries));
+    items.reserve(static_cast<size_t>(entries + pictures));
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < pictures; ++i) {
+        ClipItem item = ClipItem::makeImage(screenPicture(i));
+        item.id = QUuid::createUuid();
+        item.date = now.addSecs(-i);
+        items.push_back(std::move(item));
+    }
     for (int i = 0; i < entries; ++i) {
         ClipItem item =
             ClipItem::makeText(QStringLiteral("entry number %1 with some ordinary words in it").arg(i));
         item.id = QUuid::createUuid();
-        item.date = now.addSecs(-i);
+        item.date = now.addSecs(-pictures - i);
         items.push_back(std::move(item));
     }
     return !ClipboardStore(storeOf(home)).save(items);
@@ -152,12 +172,15 @@ struct Case {
     xcb_keycode_t floorKey = keys.code(XKB_KEY_b);
     xcb_keycode_t escape = keys.code(XKB_KEY_Escape);
     int extraEscapes = 0;
+    // How many entries the store must hold through the run.
+    std::size_t expected = 0;
 
     // Empty when all is in place, else what is not.
-    std::string prepare(int entries) {
+    std::string prepare(int entries, int pictures) {
         if (!draws.isAvailable())
             return "the server has no DAMAGE extension";
-        if (!prepareHome(home.path(), entries))
+        expected = static_cast<std::size_t>(std::min(entries + pictures, kLimit));
+        if (!prepareHome(home.path(), entries, pictures))
             return "the history could not be written";
         if (std::string error = startFloor(); !error.empty())
             return error;
@@ -209,9 +232,9 @@ struct Case {
     // Empty while the store holds all the entries the strip shows, else what it holds.
     std::string checkStore() const {
         const std::size_t stored = storedEntries(home.path());
-        if (stored >= std::size_t(kLimit))
+        if (stored >= expected)
             return {};
-        return "the store holds " + std::to_string(stored) + " entries, not " + std::to_string(kLimit);
+        return "the store holds " + std::to_string(stored) + " entries, not " + std::to_string(expected);
     }
 
     // Escape closes the strip; one that did not is sent again after a second.
@@ -243,9 +266,9 @@ struct Case {
     }
 };
 
-void openingBesideTheFloor(benchmark::State& state, int entries) {
+void openingBesideTheFloor(benchmark::State& state, int entries, int pictures = 0) {
     Case run;
-    if (const std::string error = run.prepare(entries); !error.empty())
+    if (const std::string error = run.prepare(entries, pictures); !error.empty())
         return state.SkipWithError(error.c_str());
     std::vector<double> subject, floor;
     for (auto _ : state) {
@@ -283,6 +306,14 @@ void BM_OpeningTheStripOf10000EntriesOnDiskByItsHotKeyBesideTheFloor(benchmark::
     openingBesideTheFloor(state, 10000);
 }
 BENCHMARK(BM_OpeningTheStripOf10000EntriesOnDiskByItsHotKeyBesideTheFloor)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_OpeningTheStripOf8ScreenshotsByItsHotKeyBesideTheFloor(benchmark::State& state) {
+    openingBesideTheFloor(state, 0, 8);
+}
+BENCHMARK(BM_OpeningTheStripOf8ScreenshotsByItsHotKeyBesideTheFloor)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,8 +1,12 @@
 // A folder list following ten new files a second, in a folder of 10,000 and of 100,000 files
 // sorted by name, shown as a file panel's list; beside its floor, which reads the same changes
-// from inotify and looks at each changed name (fstatat) and does nothing else. Each repetition is
-// two seconds of real time; "core%" is the process's CPU time over that time. The goal is under
-// 1 % of a core. The new files sort before the others, so each one enters the rows shown.
+// from inotify and looks at each changed name (fstatat) and does nothing else. Subject and floor
+// each watch a folder of their own, of the same files, and take turns (in alternating order):
+// each turn is two seconds of new files in the folder of the one whose turn it is, and "core%" is
+// the process's CPU time over that time. The goal is under 1 % of a core. The new files sort
+// before the others, so each one enters the rows shown.
+#include "PairedRuns.h"
+
 #include "core/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeDefaultsFile.h"
@@ -39,6 +43,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,9 +53,10 @@ using namespace corvane;
 constexpr int changesPerSecond = 10;
 constexpr int secondsPerRepetition = 2;
 
-const QTemporaryDir& folderOf(int count) {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-    auto& folder = folders[count];
+// A folder of `count` files; `side` tells apart the subject's and the floor's.
+const QTemporaryDir& folderOf(int count, int side) {
+    static std::map<std::pair<int, int>, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[{count, side}];
     if (!folder) {
         folder = std::make_unique<QTemporaryDir>();
         for (int i = 0; i < count; ++i) {
@@ -77,8 +83,8 @@ void wait(int ms) {
     loop.exec();
 }
 
-// Runs the event loop while another process adds new files at the set pace, so that the time
-// the file system takes to make them is not counted; one repetition per iteration.
+// This program, run again as the writer: the event loop turns while another process adds the new
+// files at the set pace, so that the time the file system takes to make them is not counted.
 const char* self = nullptr;
 
 // The writer: `count` new files from number `first` on, at the set pace.
@@ -94,103 +100,130 @@ int writeNewFiles(const char* folder, int first, int count) {
     return 0;
 }
 
-void followNewFiles(benchmark::State& state, const QString& folder) {
+// The process's CPU time over one turn of new files in `folder`, as a share of a core.
+double oneTurn(const QString& folder) {
     static int next = 0;
-    wait(1000); // the first listing, and whatever it started, out of the way
-    double cpu = 0;
-    double wall = 0;
-    for (auto _ : state) {
-        const int count = changesPerSecond * secondsPerRepetition;
-        std::vector<QByteArray> paths;
-        for (int i = 0; i < count; ++i)
-            paths.push_back(QFile::encodeName(
-                folder + QStringLiteral("/new-%1.txt").arg(next++, 7, 10, QLatin1Char('0'))));
-        QElapsedTimer clock;
-        clock.start();
-        const double cpuBefore = cpuSeconds();
-        // Started without copying this process, whose pages would then be copied on its own writes.
-        const QByteArray first = QByteArray::number(next - count);
-        const QByteArray many = QByteArray::number(count);
-        const QByteArray where = QFile::encodeName(folder);
-        char* const arguments[] = {const_cast<char*>(self),
-                                   const_cast<char*>("--write-new-files"),
-                                   const_cast<char*>(where.constData()),
-                                   const_cast<char*>(first.constData()),
-                                   const_cast<char*>(many.constData()),
-                                   nullptr};
-        pid_t writer = 0;
-        ::posix_spawn(&writer, self, nullptr, nullptr, arguments, environ);
-        wait(1000 * secondsPerRepetition);
-        ::waitpid(writer, nullptr, 0);
-        cpu += cpuSeconds() - cpuBefore;
-        wall += double(clock.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    }
-    state.counters["core%"] = wall > 0 ? 100 * cpu / wall : 0;
+    const int count = changesPerSecond * secondsPerRepetition;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = cpuSeconds();
+    // Started without copying this process, whose pages would then be copied on its own writes.
+    const QByteArray first = QByteArray::number(next);
+    next += count;
+    const QByteArray many = QByteArray::number(count);
+    const QByteArray where = QFile::encodeName(folder);
+    char* const arguments[] = {const_cast<char*>(self),
+                               const_cast<char*>("--write-new-files"),
+                               const_cast<char*>(where.constData()),
+                               const_cast<char*>(first.constData()),
+                               const_cast<char*>(many.constData()),
+                               nullptr};
+    pid_t writer = 0;
+    ::posix_spawn(&writer, self, nullptr, nullptr, arguments, environ);
+    wait(1000 * secondsPerRepetition);
+    ::waitpid(writer, nullptr, 0);
+    const double wall = double(clock.nsecsElapsed()) / 1e9;
+    return wall > 0 ? (cpuSeconds() - cpuBefore) / wall : 0;
 }
 
-void BM_FolderListFollowsNewFiles(benchmark::State& state) {
-    const QString folder = folderOf(static_cast<int>(state.range(0))).path();
+// The subject: a file panel's list of the folder, kept as the application keeps it.
+struct FolderList {
+    explicit FolderList(const QString& folder)
+        : defaults(std::make_unique<FakeDefaultsFile>(), defaultsClock), settings(defaults, notifications),
+          shelf(defaults, scheduler, std::make_unique<InotifyFolderWatching>()) {
+        settings.setShelfSort(ShelfSort::name);
+        shelf.setFolders({folder});
+        shelf.syncWatchers();
+        model = std::make_unique<ShelfListModel>(ShelfSource::folder(folder), shelf, settings, shell,
+                                                 scheduler, worker);
+        view = std::make_unique<FileListView>(*model, shelf, shell, true, FileListActions{}, Qt::red);
+        view->resize(320, 480);
+        view->show();
+    }
+
     QtScheduler scheduler;
     ManualScheduler defaultsClock;
     NotificationCenter notifications;
-    UserDefaults defaults(std::make_unique<FakeDefaultsFile>(), defaultsClock);
-    Settings settings(defaults, notifications);
-    settings.setShelfSort(ShelfSort::name);
+    UserDefaults defaults;
+    Settings settings;
     FakeSystemShell shell;
     ThreadPoolExecutor worker;
-    FileShelf shelf(defaults, scheduler, std::make_unique<InotifyFolderWatching>());
-    shelf.setFolders({folder});
-    shelf.syncWatchers();
-    ShelfListModel model(ShelfSource::folder(folder), shelf, settings, shell, scheduler, worker);
-    FileListView view(model, shelf, shell, true, FileListActions{}, Qt::red);
-    view.resize(320, 480);
-    view.show();
-    followNewFiles(state, folder);
-    state.counters["listings"] = model.listingCount();
-    state.counters["updates"] = model.updateCount();
-}
+    FileShelf shelf;
+    std::unique_ptr<ShelfListModel> model;
+    std::unique_ptr<FileListView> view;
+};
 
 // The floor: the same changes read from inotify, each changed name looked at once.
-void BM_FolderListFollowsNewFilesFloor(benchmark::State& state) {
-    const QString folder = folderOf(static_cast<int>(state.range(0))).path();
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ::inotify_add_watch(fd, QFile::encodeName(folder).constData(),
-                        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB);
-    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QSocketNotifier notifier(fd, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        alignas(inotify_event) char buffer[16384];
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                struct stat status {};
-                if (event->len > 0)
-                    benchmark::DoNotOptimize(::fstatat(folderFd, event->name, &status, 0));
+struct PlainWatch {
+    explicit PlainWatch(const QString& folder)
+        : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          notifier(fd, QSocketNotifier::Read) {
+        ::inotify_add_watch(fd, QFile::encodeName(folder).constData(),
+                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB);
+        QObject::connect(&notifier, &QSocketNotifier::activated, [this] {
+            alignas(inotify_event) char buffer[16384];
+            ssize_t got = 0;
+            while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+                for (ssize_t at = 0; at < got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                    struct stat status {};
+                    if (event->len > 0)
+                        benchmark::DoNotOptimize(::fstatat(folderFd, event->name, &status, 0));
+                }
+            }
+        });
+    }
+    ~PlainWatch() {
+        ::close(folderFd);
+        ::close(fd);
+    }
+
+    int fd;
+    int folderFd;
+    QSocketNotifier notifier;
+};
+
+constexpr int kPairs = 5;
+
+void BM_FolderListFollowsNewFilesBesideItsFloor(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const QString subjectFolder = folderOf(count, 0).path();
+    const QString floorFolder = folderOf(count, 1).path();
+    FolderList list(subjectFolder);
+    PlainWatch floor(floorFolder);
+    wait(1000); // the first listing, and whatever it started, out of the way
+    std::vector<double> subject, floors;
+    for (auto _ : state) {
+        for (int pair = 0; pair < kPairs; ++pair) {
+            if (pair % 2 == 0) {
+                subject.push_back(oneTurn(subjectFolder));
+                floors.push_back(oneTurn(floorFolder));
+            } else {
+                floors.push_back(oneTurn(floorFolder));
+                subject.push_back(oneTurn(subjectFolder));
             }
         }
-    });
-    followNewFiles(state, folder);
-    ::close(folderFd);
-    ::close(fd);
+    }
+    const double subjectCore = 100 * benchmarks::medianOf(subject);
+    const double floorCore = 100 * benchmarks::medianOf(floors);
+    state.counters["core%"] = subjectCore;
+    state.counters["floor_core%"] = floorCore;
+    state.counters["ratio"] = floorCore > 0 ? subjectCore / floorCore : 0;
+    state.counters["listings"] = list.model->listingCount();
+    state.counters["updates"] = list.model->updateCount();
+    state.SetLabel("floor: inotify read and one fstatat per change");
 }
 
 } // namespace
 
-BENCHMARK(BM_FolderListFollowsNewFilesFloor)
+BENCHMARK(BM_FolderListFollowsNewFilesBesideItsFloor)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK(BM_FolderListFollowsNewFiles)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--write-new-files") == 0)

@@ -1,9 +1,10 @@
 // A snap of a real window, each figure beside its floor in the same run, as medians of runs that
 // alternate between the two so that both see the same desktop:
 // - the snap through the window service (read the front window, work out its frame, write it)
-//   beside one bare move-and-resize request sent by a connection of the benchmark's own;
+//   beside one bare move-and-resize request sent on a plain xcb connection of the benchmark's own;
 // - a snap shortcut typed through XTest into the application as it is wired at start-up, beside a
-//   small grabber of the benchmark's own that sends that request the moment its key comes.
+//   small grabber of the benchmark's own, on plain xcb, that sends that request the moment its key
+//   comes.
 // Every run waits for the configure event that shows the window at the frame asked for.
 #include "BenchmarkDesktop.h"
 #include "PairedRuns.h"
@@ -94,14 +95,40 @@ Target openTarget() {
     return target;
 }
 
+// A plain X connection, none of the application's code: the floors send through it.
+struct PlainConnection {
+    PlainConnection() : c(xcb_connect(displayName().constData(), nullptr)) {
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const char name[] = "_NET_MOVERESIZE_WINDOW";
+        const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr));
+        moveResize = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    ~PlainConnection() { xcb_disconnect(c); }
+    PlainConnection(const PlainConnection&) = delete;
+    PlainConnection& operator=(const PlainConnection&) = delete;
+
+    xcb_connection_t* c;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t moveResize = XCB_ATOM_NONE;
+};
+
 // The one request that moves and resizes a client, as a pager sends it.
-void sendMoveResize(X11Connection& x, const Target& target, const QRect& frame) {
+void sendMoveResize(const PlainConnection& x, const Target& target, const QRect& frame) {
     const QRect client = target.clientIn(frame);
-    x.sendToRoot(target.window, X11Atom::netMoveResizeWindow,
-                 {kGravityNorthWest | (kSourcePager << 12) | kMoveResizeAll, static_cast<uint32_t>(frame.x()),
-                  static_cast<uint32_t>(frame.y()), static_cast<uint32_t>(client.width()),
-                  static_cast<uint32_t>(client.height())});
-    x.flush();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = target.window;
+    message.type = x.moveResize;
+    message.data.data32[0] = kGravityNorthWest | (kSourcePager << 12) | kMoveResizeAll;
+    message.data.data32[1] = static_cast<uint32_t>(frame.x());
+    message.data.data32[2] = static_cast<uint32_t>(frame.y());
+    message.data.data32[3] = static_cast<uint32_t>(client.width());
+    message.data.data32[4] = static_cast<uint32_t>(client.height());
+    xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x.c);
 }
 
 // Waits, on a connection of its own, for the configure event that shows the client where a frame
@@ -202,7 +229,8 @@ void compare(benchmark::State& state, FrameWatch& watch, const std::array<QRect,
                 const auto act = [&] { isSubject ? subject(frame) : floor(frame); };
                 const std::optional<double> ms = watch.timeMs(frames[frame], act);
                 if (!ms)
-                    return state.SkipWithError("the frame did not land");
+                    return state.SkipWithError(isSubject ? "the snap's frame did not land"
+                                                         : "the floor's frame did not land");
                 (isSubject ? subjectMs : floorMs).push_back(*ms);
             }
         }
@@ -243,7 +271,7 @@ void BM_SnapThroughTheWindowServiceBesideTheBareRequest(benchmark::State& state)
     const std::array<QRect, 2> frames{frame(actions[0], area, gap).toRect(),
                                       frame(actions[1], area, gap).toRect()};
     FrameWatch watch(target);
-    X11Connection own(displayName());
+    const PlainConnection own;
 
     const auto snap = [&](int which) {
         ax.placeFrontWindow([&](const AXFocusedWindow& window) {
@@ -258,18 +286,19 @@ BENCHMARK(BM_SnapThroughTheWindowServiceBesideTheBareRequest)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A grabber of its own: on a press of one of its two keys, sends the request for that key's frame.
+// A grabber of its own, on a plain connection: on a press of one of its two keys, sends the
+// request for that key's frame.
 class GrabAndSend {
 public:
     GrabAndSend(const Target& target, std::array<xcb_keycode_t, 2> keys, std::array<QRect, 2> frames)
-        : m_target(target), m_keys(keys), m_frames(frames), m_x(displayName()) {
-        xcb_connection_t* c = m_x.raw();
+        : m_target(target), m_keys(keys), m_frames(frames) {
+        xcb_connection_t* c = m_x.c;
         m_stop = xcb_generate_id(c);
-        xcb_create_window(c, 0, m_stop, m_x.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        xcb_create_window(c, 0, m_stop, m_x.root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         for (xcb_keycode_t key : keys) {
             xcb_generic_error_t* error =
-                xcb_request_check(c, xcb_grab_key_checked(c, 0, m_x.root(), kControlAlt, key,
+                xcb_request_check(c, xcb_grab_key_checked(c, 0, m_x.root, kControlAlt, key,
                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
             m_grabbed = m_grabbed && !error;
             std::free(error);
@@ -278,22 +307,21 @@ public:
     }
     ~GrabAndSend() {
         // A message to the grabber's own window ends its loop.
-        X11Connection other(displayName(), X11Atoms::none);
+        const PlainConnection other;
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = m_stop;
         message.type = XCB_ATOM_NONE;
-        xcb_send_event(other.raw(), 0, m_stop, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(other.raw());
+        xcb_send_event(other.c, 0, m_stop, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(other.c);
         m_thread.join();
     }
     bool grabbed() const { return m_grabbed; }
 
 private:
     void serve() {
-        while (std::unique_ptr<xcb_generic_event_t, FreeReply> event{xcb_wait_for_event(m_x.raw())}) {
+        while (std::unique_ptr<xcb_generic_event_t, FreeReply> event{xcb_wait_for_event(m_x.c)}) {
             const uint8_t type = event->response_type & 0x7f;
             if (type == XCB_CLIENT_MESSAGE)
                 return;
@@ -309,7 +337,7 @@ private:
     Target m_target;
     std::array<xcb_keycode_t, 2> m_keys;
     std::array<QRect, 2> m_frames;
-    X11Connection m_x;
+    PlainConnection m_x;
     xcb_window_t m_stop = XCB_WINDOW_NONE;
     bool m_grabbed = true;
     std::thread m_thread;

@@ -3,9 +3,10 @@
 // switcher's showing, from the press of Tab (Alt held) until the strip's window is first mapped,
 // as a connection of the benchmark's own hears it; and a quick tap (Alt, Tab, both let go at
 // once), from the press of Tab until the window manager names another window active. Beside
-// each, in the same run and in alternating order, the floor: a small program of the benchmark's
-// own that answers another key by mapping a plain window of the strip's size that the window
-// manager takes in, as it takes in the strip.
+// each, in the same run and in alternating order, its floor, a small xcb program of the
+// benchmark's own that answers another key: for the showing, by mapping a plain window of the
+// strip's size that the window manager takes in, as it takes in the strip; for the tap, by asking
+// the window manager to activate another window (a grab and one _NET_ACTIVE_WINDOW request).
 #include "BenchmarkDesktop.h"
 #include "OutsideProcesses.h"
 #include "PairedRuns.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <xcb/xcb_keysyms.h>
@@ -27,6 +29,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -161,14 +164,14 @@ struct Case {
     // Corvane holds Alt+Tab, so the floor answers Alt+Shift and a key no default shortcut uses.
     xcb_keycode_t floorKey = keys.code(XKB_KEY_b);
 
-    std::string prepare(int windows) {
+    std::string prepare(int windows, bool tap) {
         if (!populate(Population::windowsOfOneProgram, windows))
             return "the window manager did not take the windows in";
         if (!prepareHome(home.path()))
             return "the settings could not be written";
         if (std::string error = startCorvane(); !error.empty())
             return error;
-        return startFloor();
+        return tap ? startTapFloor() : startFloor();
     }
 
     // Alt+Tab, Tab let go, and Alt let go a moment later, as a person switches.
@@ -225,6 +228,26 @@ struct Case {
         return {};
     }
 
+    // The tap's floor, switching between the first two of the population's windows.
+    std::string startTapFloor() {
+        QStringList arguments{QString::number(floorKey)};
+        const std::vector<int32_t> pids = populationPIDs();
+        for (const testing::ClientWindow& client : desktop().clientWindows()) {
+            if (arguments.size() < 3 && std::find(pids.begin(), pids.end(), client.pid) != pids.end())
+                arguments << QString::number(client.window);
+        }
+        if (arguments.size() < 3)
+            return "the population has no two windows to switch between";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), desktop().displayName());
+        floor.process.setProcessEnvironment(environment);
+        floor.process.start(QStringLiteral(KEY_ACTIVATED_WINDOW), arguments);
+        if (!floor.process.waitForStarted(kStartMs) || !floor.process.waitForReadyRead(kStartMs) ||
+            !floor.process.readAllStandardOutput().startsWith("ready"))
+            return "the floor did not start: " + floor.process.readAllStandardError().toStdString();
+        return {};
+    }
+
     // Alt held and Tab pressed, until the strip maps; Alt let go then switches and the strip goes.
     std::optional<double> timeShowing() {
         keys.press(alt);
@@ -250,6 +273,21 @@ struct Case {
         return ms && hidden ? ms : std::nullopt;
     }
 
+    // Alt+Shift and the floor's key, all let go at once, until another window is active.
+    std::optional<double> timeTapFloor() {
+        const xcb_window_t front = keys.activeWindow();
+        keys.press(alt);
+        keys.press(shift);
+        const std::optional<double> ms = keys.timeActiveChange(front, [&] {
+            keys.press(floorKey);
+            keys.release(floorKey);
+            keys.release(shift);
+            keys.release(alt);
+        });
+        std::this_thread::sleep_for(kSettle);
+        return ms;
+    }
+
     std::optional<double> timeFloor() {
         keys.press(alt);
         keys.press(shift);
@@ -268,27 +306,30 @@ struct Case {
 
 void besideTheFloor(benchmark::State& state, int windows, bool tap) {
     Case run;
-    if (const std::string error = run.prepare(windows); !error.empty())
+    if (const std::string error = run.prepare(windows, tap); !error.empty())
         return state.SkipWithError(error.c_str());
+    const auto timeFloor = [&] { return tap ? run.timeTapFloor() : run.timeFloor(); };
     std::vector<double> subject, floor;
     for (auto _ : state) {
         for (int pair = 0; pair < kPairs; ++pair) {
             const bool subjectFirst = pair % 2 == 0;
-            std::optional<double> floorMs = subjectFirst ? std::nullopt : run.timeFloor();
+            std::optional<double> floorMs = subjectFirst ? std::nullopt : timeFloor();
             const std::optional<double> switcherMs = tap ? run.timeTap() : run.timeShowing();
             if (subjectFirst)
-                floorMs = run.timeFloor();
+                floorMs = timeFloor();
             if (!switcherMs)
                 return state.SkipWithError(tap ? "the tap moved no focus"
                                                : "the strip did not map, or stayed");
             if (!floorMs)
-                return state.SkipWithError("the floor's window did not map, or stayed");
+                return state.SkipWithError(tap ? "the floor moved no focus"
+                                               : "the floor's window did not map, or stayed");
             subject.push_back(switcherMs.value_or(0));
             floor.push_back(floorMs.value_or(0));
         }
     }
     reportPaired(state, {medianOf(subject), medianOf(floor)});
-    state.SetLabel("floor: a managed window of the strip's size mapped on a key");
+    state.SetLabel(tap ? "floor: a key grab and one _NET_ACTIVE_WINDOW request"
+                       : "floor: a managed window of the strip's size mapped on a key");
 }
 
 void BM_AltTabShowsTheSwitcher(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace corvane::testing;
 using namespace std::chrono_literals;
@@ -60,6 +61,12 @@ TEST(VirtualDesktop, LaunchedProgramShowsUpAsAManagedClientWindow) {
         [](const ClientWindow& candidate) { return candidate.title == QStringLiteral("xlogo"); }, 1s);
     ASSERT_TRUE(byTitle.has_value());
     EXPECT_EQ(byTitle->window, client->window);
+
+    // And the owners asked of all the windows at once are those found one window at a time
+    std::vector<qint64> owners;
+    for (const ClientWindow& window : desktop().clientWindows())
+        owners.push_back(window.pid);
+    EXPECT_EQ(desktop().clientPids(), owners);
 }
 
 TEST(VirtualDesktop, TrayHostOwnsTheTraySelection) {

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #ifndef CORVANE_OPENBOX_CONFIG
 #error "CORVANE_OPENBOX_CONFIG must name the window manager's configuration file"
@@ -75,6 +76,19 @@ std::optional<ClientWindow> waitForMatch(const std::function<std::vector<ClientW
         },
         timeout);
     return found;
+}
+
+// The local process behind a client, as the server knows it; 0 when it does not.
+qint64 localClientPid(xcb_res_query_client_ids_reply_t* reply) {
+    if (!reply)
+        return 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            xcb_res_client_id_value_value_length(it.data) > 0)
+            return *xcb_res_client_id_value_value(it.data);
+    }
+    return 0;
 }
 
 } // namespace
@@ -347,15 +361,37 @@ qint64 VirtualDesktop::pidOf(xcb_window_t window) const {
     const auto cookie = xcb_res_query_client_ids(m_connection, 1, &spec);
     ReplyPtr<xcb_res_query_client_ids_reply_t> reply(
         xcb_res_query_client_ids_reply(m_connection, cookie, nullptr));
-    if (!reply)
-        return 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
-         xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
-            xcb_res_client_id_value_value_length(it.data) > 0)
-            return *xcb_res_client_id_value_value(it.data);
+    return localClientPid(reply.get());
+}
+
+std::vector<qint64> VirtualDesktop::clientPids() const {
+    const std::vector<quint32> clients = cardinals(m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const xcb_atom_t netWmPid = atom("_NET_WM_PID");
+    // Every request goes out before the first answer is read: one round trip for all the windows,
+    // however many there are, and one more for those that declare no process.
+    std::vector<xcb_get_property_cookie_t> declared;
+    declared.reserve(clients.size());
+    for (const quint32 window : clients)
+        declared.push_back(xcb_get_property(m_connection, 0, window, netWmPid, XCB_ATOM_CARDINAL, 0, 1));
+    std::vector<qint64> pids(clients.size(), 0);
+    std::vector<std::pair<size_t, xcb_res_query_client_ids_cookie_t>> undeclared;
+    for (size_t i = 0; i < clients.size(); ++i) {
+        xcb_generic_error_t* error = nullptr; // a window that vanished meanwhile has no owner
+        ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, declared[i], &error));
+        std::free(error);
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4) {
+            pids[i] = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+            continue;
+        }
+        xcb_res_client_id_spec_t spec{clients[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        undeclared.emplace_back(i, xcb_res_query_client_ids(m_connection, 1, &spec));
     }
-    return 0;
+    for (const auto& [i, cookie] : undeclared) {
+        ReplyPtr<xcb_res_query_client_ids_reply_t> reply(
+            xcb_res_query_client_ids_reply(m_connection, cookie, nullptr));
+        pids[i] = localClientPid(reply.get());
+    }
+    return pids;
 }
 
 QString VirtualDesktop::titleOf(xcb_window_t window) const {

@@ -75,6 +75,9 @@ public:
 
     // The managed client windows, in the window manager's order.
     std::vector<ClientWindow> clientWindows() const;
+    // The processes behind the managed client windows (0 where it cannot be told), in the
+    // client list's order: cheaper than `clientWindows` with many windows, for a wait on a count.
+    std::vector<qint64> clientPids() const;
     // Polls the client list every 20 ms until a window matches, or the bound passes.
     std::optional<ClientWindow>
     waitForClientWindow(const std::function<bool(const ClientWindow&)>& matches,
