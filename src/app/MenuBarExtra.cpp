@@ -30,6 +30,7 @@ void MenuBarExtra::sync() {
     m_icon = m_state.platform().tray->makeIcon(QStringLiteral("corvane"));
     m_icon->setIcon(menuBarTemplateImage());
     m_icon->setToolTip(QStringLiteral("Corvane"));
+    m_icon->setAccessibleName(QStringLiteral("Corvane"));
     m_icon->setMenu(m_menu.get());
     // Queued: the preference's change removes the icon, which must not go inside its own signal.
     connect(

@@ -19,6 +19,7 @@ TEST_F(MenuBarExtraTest, ALeftClickOpensTheMenuAndTheIconFollowsItsPreferenceBot
     FakeTrayIcon* icon = platform->fakeTray->icon(QStringLiteral("corvane"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->toolTip(), QStringLiteral("Corvane"));
+    EXPECT_EQ(icon->accessibleName(), QStringLiteral("Corvane"));
     icon->click();
     EXPECT_TRUE(extra.menu().isVisible());
     extra.menu().hide();
