@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -318,9 +319,19 @@ void ClipboardView::followPointer() {
     if (!m_row->viewport()->underMouse())
         return;
     const QPoint pointer = m_rowContent->mapFromGlobal(QCursor::pos());
-    for (ClipCard* card : std::as_const(m_cards))
-        if (!card->isHidden())
-            card->setHovered(card->geometry().contains(pointer));
+    ClipCard* under = nullptr;
+    for (ClipCard* card : std::as_const(m_cards)) {
+        if (card->isHidden())
+            continue;
+        const bool hovered = card->geometry().contains(pointer);
+        card->setHovered(hovered);
+        if (hovered)
+            under = card;
+    }
+    // Nor of the tooltip shown: one of a card no longer under the pointer goes. The card there now
+    // shows its own as the pointer moves on, as any card does.
+    if (QToolTip::isVisible() && (!under || QToolTip::text() != under->toolTip()))
+        QToolTip::hideText();
 }
 
 ClipCard* ClipboardView::makeCard(const ClipItem& item, bool selected, const QColor& accent) {
