@@ -32,6 +32,9 @@ constexpr double sideMargin = 32;
 constexpr double bottomGap = 12;
 constexpr double cornerRadius = 22;
 constexpr Seconds focusPollInterval{0.02};
+// The strip's window level, above the status level of the other panels (the desktop stacks every
+// level above normal alike).
+constexpr int stripLevel = 101;
 
 } // namespace
 
@@ -112,7 +115,7 @@ void ClipboardPanelController::show() {
         delete m_panel.data();
     }
     if (!m_panel) {
-        m_panel = new FilePanel(m_services.windowing, QRect(0, 0, 100, 100), PanelLevel::status,
+        m_panel = new FilePanel(m_services.windowing, QRect(0, 0, 100, 100), stripLevel,
                                 FloatingPanel::Surface::translucentWhenComposited);
         // The strip is nobody's window to manage: it shows on every desktop above everything, is
         // never listed among the windows, and takes the keyboard itself while it shows. Left to

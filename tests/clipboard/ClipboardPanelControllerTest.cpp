@@ -97,6 +97,7 @@ TEST_F(ClipboardPanelControllerTest, KeysSearchAndTheStripsGeometry) {
     ASSERT_TRUE(controller->isShown());
     // 1000 wide less the margins, standing 12 above the visible bottom
     EXPECT_EQ(controller->panel()->frame(), QRect(16, 760 - 12 - 230, 968, 230));
+    EXPECT_EQ(controller->panel()->level(), 101);
     EXPECT_EQ(controller->view()->cards().size(), 3u);
 
     // The arrows clamp at both ends
