@@ -103,6 +103,7 @@ public:
     FilePanel* panel() const { return m_panel; }
     ClipboardView* view() const { return m_view; }
     ClipboardPanelModel& model() { return m_model; }
+    const ClipSearch& search() const { return m_search; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
