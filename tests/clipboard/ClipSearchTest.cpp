@@ -28,11 +28,11 @@ TEST(ClipQuery, FindsExactlyWhatQStringsCaseInsensitiveContainmentFinds) {
     int found = 0;
     for (int i = 0; i < 40000; ++i) {
         // Long enough for the scan's eight-at-a-time steps and what is left after them
-        const QString haystack = text(40);
+        const QString haystack = text(60);
         QString needle = text(4);
         if (i % 2 == 0 && !haystack.isEmpty()) {
             const qsizetype at = random.bounded(haystack.size());
-            needle = haystack.mid(at, random.bounded(1, 6));
+            needle = haystack.mid(at, random.bounded(1, 14));
         }
         const bool expected = haystack.contains(needle, Qt::CaseInsensitive);
         found += expected;
