@@ -190,6 +190,8 @@ ClipboardPanelController& AppState::clipboardPanel() {
             m_platform.hotKeys.get(),
             &m_runtime.background,
             m_platform.eventMonitors.get(),
+            // Beside the copied pictures' decoding, off the shared pool that drawing waits on.
+            m_runtime.pictures ? m_runtime.pictures : &m_runtime.background,
         });
     }
     return *m_clipboardPanel;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 
 namespace corvane {
 
@@ -126,6 +128,19 @@ void ClipCard::setAccent(const QColor& accent) {
         return;
     m_accent = accent;
     redraw();
+}
+
+bool ClipCard::event(QEvent* event) {
+    // The toolkit asks for the tooltip of the card the pointer came to rest on; a search may have
+    // moved it away (or out of the row) since, and another card under the pointer. Its text is
+    // never shown over another card.
+    if (event->type() == QEvent::ToolTip &&
+        (!isVisible() || !rect().contains(mapFromGlobal(QCursor::pos())))) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ClipCard::paintEvent(QPaintEvent*) {

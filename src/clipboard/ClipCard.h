@@ -56,6 +56,7 @@ public:
     static QRect cardRect() { return QRect(QPoint(growthRoom, growthRoom), cardSize); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -32,12 +32,16 @@ constexpr double sideMargin = 32;
 constexpr double bottomGap = 12;
 constexpr double cornerRadius = 22;
 constexpr Seconds focusPollInterval{0.02};
+// The strip's window level, above the status level of the other panels (the desktop stacks every
+// level above normal alike).
+constexpr int stripLevel = 101;
 
 } // namespace
 
 ClipboardPanelController::ClipboardPanelController(Services services)
-    : m_services(std::move(services)), m_previews(m_services.pictures),
-      m_keyboard(m_services.hotKeys, m_services.scheduler) {
+    : m_services(std::move(services)), m_search(m_services.history, m_model, m_services.search),
+      m_previews(m_services.pictures), m_keyboard(m_services.hotKeys, m_services.scheduler) {
+    connect(&m_search, &ClipSearch::caughtUp, this, &ClipboardPanelController::giveHeldKeys);
     connect(&m_services.history, &ClipboardHistory::itemsChanged, this,
             &ClipboardPanelController::stripContentChanged);
     connect(&m_previews, &ClipPreviews::ready, this, &ClipboardPanelController::stripContentChanged);
@@ -99,6 +103,7 @@ void ClipboardPanelController::show() {
         m_keyboard.cancel();
         return;
     }
+    m_heldKeys.clear();
     m_model.setQuery(QString());
     m_model.setSelectedIndex(0);
 
@@ -110,7 +115,7 @@ void ClipboardPanelController::show() {
         delete m_panel.data();
     }
     if (!m_panel) {
-        m_panel = new FilePanel(m_services.windowing, QRect(0, 0, 100, 100), PanelLevel::status,
+        m_panel = new FilePanel(m_services.windowing, QRect(0, 0, 100, 100), stripLevel,
                                 FloatingPanel::Surface::translucentWhenComposited);
         // The strip is nobody's window to manage: it shows on every desktop above everything, is
         // never listed among the windows, and takes the keyboard itself while it shows. Left to
@@ -154,7 +159,7 @@ void ClipboardPanelController::show() {
         const Settings& settings = m_services.settings;
         m_view = new ClipboardView(
             m_services.history, m_model, [&settings] { return accentColor(settings.sidebarAccent()); },
-            m_services.animator, std::move(actions), &m_previews);
+            m_services.animator, std::move(actions), &m_previews, &m_search);
         m_panel->setContentView(makePanelBackground(PanelStyle::dark, m_view, cornerRadius));
     }
 
@@ -190,6 +195,8 @@ void ClipboardPanelController::show() {
 }
 
 void ClipboardPanelController::hide() {
+    // Keys typed after the one that closed it were the strip's; they go with it.
+    m_heldKeys.clear();
     m_keyboard.closing();
     removeMonitors();
     if (!m_panel || !m_panel->isVisible())
@@ -262,15 +269,42 @@ void ClipboardPanelController::pasteWhenFocused(uint32_t window, Instant since) 
                                                  [this, window, since] { pasteWhenFocused(window, since); });
 }
 
+namespace {
+
+// The keys that act on the entries the search found.
+bool actsOnEntries(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Left || key == Qt::Key_Right;
+}
+
+bool isStripKey(int key) {
+    return actsOnEntries(key) || key == Qt::Key_Escape;
+}
+
+} // namespace
+
+bool ClipboardPanelController::mustWait(int key) const {
+    return !m_heldKeys.empty() || (actsOnEntries(key) && !m_search.isCurrent());
+}
+
 bool ClipboardPanelController::handleKey(int key) {
-    const std::vector<ClipItem> shown = filteredClips(m_services.history.items(), m_model);
+    if (!mustWait(key))
+        return actOnKey(key);
+    if (!isStripKey(key))
+        return false;
+    m_heldKeys.push_back({key, nullptr});
+    return true;
+}
+
+bool ClipboardPanelController::actOnKey(int key) {
+    const std::vector<ClipItem>& shown = m_search.shown();
     const int count = static_cast<int>(shown.size());
     const int selected = m_model.selectedIndex();
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A copy of the entry: choosing it changes the history the list is part of.
         if (selected >= 0 && selected < count)
-            choose(shown[static_cast<size_t>(selected)]);
+            choose(ClipItem(shown[static_cast<size_t>(selected)]));
         return true;
     case Qt::Key_Escape:
         hide();
@@ -284,6 +318,30 @@ bool ClipboardPanelController::handleKey(int key) {
     default:
         return false;
     }
+}
+
+void ClipboardPanelController::giveHeldKeys() {
+    // A key handed on may change the query, and a search without a worker answers at once, here.
+    if (m_givingHeldKeys)
+        return;
+    m_givingHeldKeys = true;
+    while (!m_heldKeys.empty()) {
+        if (actsOnEntries(m_heldKeys.front().key) && !m_search.isCurrent())
+            break;
+        HeldKey held = std::move(m_heldKeys.front());
+        m_heldKeys.pop_front();
+        if (isStripKey(held.key) || !held.event) {
+            actOnKey(held.key);
+            continue;
+        }
+        // Typing, for the search field (or whatever of the strip has the keyboard's focus).
+        QWidget* target = m_panel ? m_panel->focusWidget() : nullptr;
+        if (!target && m_view)
+            target = m_view->searchField();
+        if (target)
+            QCoreApplication::sendEvent(target, held.event.get());
+    }
+    m_givingHeldKeys = false;
 }
 
 void ClipboardPanelController::installMonitors() {
@@ -326,7 +384,14 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
         // Keys typed into any other window of ours pass untouched.
         if (!widget || widget->window() != m_panel)
             return false;
-        return handleKey(static_cast<QKeyEvent*>(event)->key());
+        // A waiting key handed on to the search field.
+        if (m_givingHeldKeys)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!mustWait(key->key()))
+            return actOnKey(key->key());
+        m_heldKeys.push_back({key->key(), std::unique_ptr<QKeyEvent>(key->clone())});
+        return true;
     }
     if (event->type() == QEvent::WindowActivate && watched == m_panel.data())
         m_keyboard.activated();

@@ -2,6 +2,7 @@
 
 #include "clipboard/ClipItem.h"
 #include "clipboard/ClipPreviews.h"
+#include "clipboard/ClipSearch.h"
 #include "clipboard/ClipboardPanelModel.h"
 #include "clipboard/ClipboardView.h"
 #include "clipboard/StripKeyboard.h"
@@ -10,9 +11,11 @@
 
 #include <QEasingCurve>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +77,8 @@ public:
         Executor* pictures = nullptr;
         // Tells of clicks in other programs, which close the strip; without it none does.
         EventMonitors* monitors = nullptr;
+        // Where the search looks through the history; without one, on the main thread at each key.
+        Executor* search = nullptr;
     };
 
     explicit ClipboardPanelController(Services services);
@@ -88,18 +93,32 @@ public:
     void hide();
     void choose(const ClipItem& item);
     // The strip's keys (Qt key codes): Return and Enter choose, Escape hides, the arrows move the
-    // selection. False for every other key, which goes on to the search field.
+    // selection. False for every other key, which goes on to the search field. Return, Enter and
+    // the arrows act on the entries the search finds for the query as it stands at that key: while
+    // that search is under way the key waits for it, and every key typed after it waits behind it,
+    // in order.
     bool handleKey(int key);
 
     bool isShown() const;
     FilePanel* panel() const { return m_panel; }
     ClipboardView* view() const { return m_view; }
     ClipboardPanelModel& model() { return m_model; }
+    const ClipSearch& search() const { return m_search; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A key that came while keys wait; its event when it is to go on to the search field.
+    struct HeldKey {
+        int key = 0;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    // Whether `key` must wait: keys wait already, or it acts on entries the search is still finding.
+    bool mustWait(int key) const;
+    bool actOnKey(int key);
+    // Hands the waiting keys on, in order, as far as the search's answers allow.
+    void giveHeldKeys();
     void installMonitors();
     void removeMonitors();
     void pasteWhenFocused(uint32_t window, Instant since);
@@ -111,6 +130,9 @@ private:
 
     Services m_services;
     ClipboardPanelModel m_model;
+    ClipSearch m_search;
+    std::deque<HeldKey> m_heldKeys;
+    bool m_givingHeldKeys = false;
     // Outlives each opening's view, so that pictures are decoded once.
     ClipPreviews m_previews;
     QPointer<FilePanel> m_panel;

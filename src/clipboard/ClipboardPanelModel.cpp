@@ -1,5 +1,6 @@
 #include "clipboard/ClipboardPanelModel.h"
 
+#include "clipboard/ClipQuery.h"
 #include "core/SearchText.h"
 
 namespace corvane {
@@ -24,12 +25,12 @@ void ClipboardPanelModel::setSearchText(const QString& text) {
 }
 
 std::vector<ClipItem> filteredClips(const std::vector<ClipItem>& items, const ClipboardPanelModel& model) {
-    const QString query = trimBlanks(model.query());
+    const ClipQuery query(trimBlanks(model.query()));
     if (query.isEmpty())
         return items;
     std::vector<ClipItem> shown;
     for (const ClipItem& item : items)
-        if (item.searchText().contains(query, Qt::CaseInsensitive))
+        if (query.isFoundIn(item.searchText()))
             shown.push_back(item);
     return shown;
 }

@@ -1,6 +1,7 @@
 #include "clipboard/ClipboardView.h"
 
 #include "clipboard/ClipCard.h"
+#include "clipboard/ClipSearch.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPanelModel.h"
 #include "core/Animator.h"
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -72,10 +74,12 @@ int rowWidth(size_t count) {
 
 ClipboardView::ClipboardView(const ClipboardHistory& history, ClipboardPanelModel& model,
                              std::function<QColor()> accent, Animator& animator, ClipboardViewActions actions,
-                             ClipPreviews* previews, QWidget* parent)
+                             ClipPreviews* previews, ClipSearch* search, QWidget* parent)
     : QWidget(parent), m_history(history), m_model(model), m_accent(std::move(accent)), m_animator(animator),
       m_actions(std::move(actions)), m_ownPreviews(previews ? nullptr : std::make_unique<ClipPreviews>()),
-      m_previews(previews ? *previews : *m_ownPreviews) {
+      m_previews(previews ? *previews : *m_ownPreviews),
+      m_ownFinder(search ? nullptr : std::make_unique<ClipSearch>(history, model)),
+      m_finder(search ? *search : *m_ownFinder) {
     connect(&m_previews, &ClipPreviews::ready, this, [this](const QUuid& id) {
         const ClipItem* item = itemWithID(id);
         if (ClipCard* card = m_cards.value(id); card && item)
@@ -123,10 +127,16 @@ ClipboardView::ClipboardView(const ClipboardHistory& history, ClipboardPanelMode
     connect(m_row->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ClipboardView::placeCards);
     column->addWidget(m_row, 1);
 
-    connect(&history, &ClipboardHistory::itemsChanged, this, &ClipboardView::refilter);
-    connect(&model, &ClipboardPanelModel::queryChanged, this, &ClipboardView::refilter);
+    connect(&history, &ClipboardHistory::itemsChanged, this, &ClipboardView::historyChanged);
+    connect(&m_finder, &ClipSearch::shownChanged, this, &ClipboardView::shownChanged);
     connect(&model, &ClipboardPanelModel::selectedIndexChanged, this, [this] { showSelection(true); });
-    refilter();
+    historyChanged();
+}
+
+ClipboardView::~ClipboardView() = default;
+
+const std::vector<ClipItem>& ClipboardView::shown() const {
+    return m_finder.shown();
 }
 
 QWidget* ClipboardView::makeHeader() {
@@ -215,7 +225,7 @@ bool ClipboardView::eventFilter(QObject* watched, QEvent* event) {
 
 std::vector<ClipCard*> ClipboardView::cards() const {
     std::vector<ClipCard*> found;
-    for (const ClipItem& item : m_shown)
+    for (const ClipItem& item : shown())
         if (ClipCard* card = m_cards.value(item.id); card && !card->isHidden())
             found.push_back(card);
     return found;
@@ -239,8 +249,7 @@ void ClipboardView::resetForShow() {
     showSelection(false);
 }
 
-void ClipboardView::refilter() {
-    m_shown = filteredClips(m_history.items(), m_model);
+void ClipboardView::historyChanged() {
     m_index.clear();
     m_index.reserve(qsizetype(m_history.items().size()));
     for (size_t i = 0; i < m_history.items().size(); ++i)
@@ -258,16 +267,20 @@ void ClipboardView::refilter() {
     }
     m_previews.keepOnly(m_history.items());
     m_clear->setVisible(!m_history.items().empty());
+    shownChanged();
+}
+
+void ClipboardView::shownChanged() {
     m_emptyMessage->setText(m_history.items().empty() ? tr("Copy something \u2014 it shows up here")
                                                       : tr("No matches"));
-    m_empty->setVisible(m_shown.empty());
-    m_row->setVisible(!m_shown.empty());
+    m_empty->setVisible(shown().empty());
+    m_row->setVisible(!shown().empty());
     placeCards();
 }
 
 void ClipboardView::placeCards() {
     const QSize viewport = m_row->viewport()->size();
-    m_rowContent->resize(std::max(rowWidth(m_shown.size()), viewport.width()), viewport.height());
+    m_rowContent->resize(std::max(rowWidth(shown().size()), viewport.width()), viewport.height());
     // One card beyond each edge is ready before it scrolls into view.
     const int first = m_row->horizontalScrollBar()->value() - cardPitch;
     const int last = m_row->horizontalScrollBar()->value() + viewport.width() + cardPitch;
@@ -279,12 +292,12 @@ void ClipboardView::placeCards() {
     const size_t from =
         static_cast<size_t>(std::max(0, (first - rowInset - ClipCard::cardSize.width()) / cardPitch));
     const size_t to =
-        std::min(m_shown.size(), static_cast<size_t>(std::max(0, (last - rowInset) / cardPitch + 1)));
+        std::min(shown().size(), static_cast<size_t>(std::max(0, (last - rowInset) / cardPitch + 1)));
     for (size_t i = from; i < to; ++i) {
         const int x = rowInset + static_cast<int>(i) * cardPitch;
         if (x + ClipCard::cardSize.width() < first || x > last)
             continue;
-        const ClipItem& item = m_shown[i];
+        const ClipItem& item = shown()[i];
         const bool isSelected = static_cast<int>(i) == selected;
         ClipCard* card = m_cards.value(item.id);
         if (!card)
@@ -306,9 +319,19 @@ void ClipboardView::followPointer() {
     if (!m_row->viewport()->underMouse())
         return;
     const QPoint pointer = m_rowContent->mapFromGlobal(QCursor::pos());
-    for (ClipCard* card : std::as_const(m_cards))
-        if (!card->isHidden())
-            card->setHovered(card->geometry().contains(pointer));
+    ClipCard* under = nullptr;
+    for (ClipCard* card : std::as_const(m_cards)) {
+        if (card->isHidden())
+            continue;
+        const bool hovered = card->geometry().contains(pointer);
+        card->setHovered(hovered);
+        if (hovered)
+            under = card;
+    }
+    // Nor of the tooltip shown: one of a card no longer under the pointer goes. The card there now
+    // shows its own as the pointer moves on, as any card does.
+    if (QToolTip::isVisible() && (!under || QToolTip::text() != under->toolTip()))
+        QToolTip::hideText();
 }
 
 ClipCard* ClipboardView::makeCard(const ClipItem& item, bool selected, const QColor& accent) {
@@ -363,10 +386,10 @@ int ClipboardView::scrollCentring(int index) const {
 
 void ClipboardView::showSelection(bool scroll) {
     const int selected = m_model.selectedIndex();
-    const bool inRow = selected >= 0 && selected < static_cast<int>(m_shown.size());
+    const bool inRow = selected >= 0 && selected < static_cast<int>(shown().size());
     // Through the cards made (those near the row's visible part), not every entry the row holds:
     // the history may hold thousands.
-    const QUuid selectedID = inRow ? m_shown[static_cast<size_t>(selected)].id : QUuid();
+    const QUuid selectedID = inRow ? shown()[static_cast<size_t>(selected)].id : QUuid();
     for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
         it.value()->setSelected(inRow && it.key() == selectedID);
     if (!scroll || !inRow)

@@ -25,6 +25,7 @@ class Animator;
 class ClipboardHistory;
 class ClipboardPanelModel;
 class ClipCard;
+class ClipSearch;
 class WindowDragHandle;
 
 // What the strip asks of its controller; the view itself only shows the history and the model.
@@ -42,7 +43,8 @@ struct ClipboardViewActions {
 // (the header's empty parts drag the strip), and below it a sideways-scrolling row of cards, one
 // per entry the search leaves, or a message when there is none. Drawn in light-on-dark.
 // A card is made only when its place in the row comes into view, and kept while its entry is in
-// the history: a search or a scroll moves and shows the cards already made.
+// the history: a search or a scroll moves and shows the cards already made. The row shows what
+// the search last answered (`ClipSearch`), which may come a moment after the key.
 class ClipboardView : public QWidget {
     Q_OBJECT
     // Where the card row is scrolled to, in pixels from its start.
@@ -52,11 +54,13 @@ public:
     static constexpr int cardSpacing = 12;
 
     // `previews`, when given, outlives the view and keeps the pictures' previews for the next one.
-    // `accent` gives the cards' accent; it is asked again each time the row is laid out, and a
-    // card drawn in another accent is drawn anew.
+    // `search`, when given, is the strip's search of `history` for `model`'s query; without one the
+    // view searches for itself, at once. `accent` gives the cards' accent; it is asked again each
+    // time the row is laid out, and a card drawn in another accent is drawn anew.
     ClipboardView(const ClipboardHistory& history, ClipboardPanelModel& model, std::function<QColor()> accent,
                   Animator& animator, ClipboardViewActions actions, ClipPreviews* previews = nullptr,
-                  QWidget* parent = nullptr);
+                  ClipSearch* search = nullptr, QWidget* parent = nullptr);
+    ~ClipboardView() override;
 
     QLineEdit* searchField() const { return m_search; }
     // Another opening of the strip: the search as the model has it, the row at its start with the
@@ -67,7 +71,7 @@ public:
     // How many cards have been made so far.
     int madeCardCount() const { return static_cast<int>(m_cards.size()); }
     // How many entries the row holds now.
-    int shownCount() const { return static_cast<int>(m_shown.size()); }
+    int shownCount() const { return static_cast<int>(shown().size()); }
     QString emptyMessage() const;
     bool showsClear() const;
 
@@ -83,8 +87,12 @@ protected:
 
 private:
     QWidget* makeHeader();
-    // The history or the search changed: works out what the row shows.
-    void refilter();
+    // The entries the row shows, in order.
+    const std::vector<ClipItem>& shown() const;
+    // The history changed: its cards, previews and index follow.
+    void historyChanged();
+    // The search answered, or what it shows changed with the history.
+    void shownChanged();
     // Places the cards in view, making those not made yet, and hides the others.
     void placeCards();
     void followPointer();
@@ -107,12 +115,12 @@ private:
     QLabel* m_emptyMessage = nullptr;
     QScrollArea* m_row = nullptr;
     QWidget* m_rowContent = nullptr;
-    // The entries the row shows, in order.
-    std::vector<ClipItem> m_shown;
     QHash<QUuid, ClipCard*> m_cards;
     // The previews of picture entries: the strip's, kept across openings, or the view's own.
     std::unique_ptr<ClipPreviews> m_ownPreviews;
     ClipPreviews& m_previews;
+    std::unique_ptr<ClipSearch> m_ownFinder;
+    ClipSearch& m_finder;
 };
 
 } // namespace corvane

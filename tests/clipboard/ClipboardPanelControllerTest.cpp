@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace corvane::testing {
 namespace {
@@ -36,7 +37,8 @@ protected:
                                                [this] { return shortcut; },
                                                platform->fakeHotKeys,
                                                nullptr,
-                                               platform->fakeEventMonitors});
+                                               platform->fakeEventMonitors,
+                                               &searches});
         for (const char* text : {"alpha", "Beta report", "gamma"}) {
             platform->fakePasteboard->copyText(text);
             scheduler.advance(ClipboardHistory::pollInterval);
@@ -45,6 +47,8 @@ protected:
     ~ClipboardPanelControllerTest() override { controller.reset(); }
 
     QTemporaryDir home;
+    // Searches at once, unless a test holds them back
+    ManualExecutor searches;
     StatusItems statusItems{*platform->tray, scheduler};
     QString shortcut = QStringLiteral("Alt+Shift+V");
     std::unique_ptr<ClipboardHistory> history;
@@ -93,6 +97,7 @@ TEST_F(ClipboardPanelControllerTest, KeysSearchAndTheStripsGeometry) {
     ASSERT_TRUE(controller->isShown());
     // 1000 wide less the margins, standing 12 above the visible bottom
     EXPECT_EQ(controller->panel()->frame(), QRect(16, 760 - 12 - 230, 968, 230));
+    EXPECT_EQ(controller->panel()->level(), 101);
     EXPECT_EQ(controller->view()->cards().size(), 3u);
 
     // The arrows clamp at both ends
@@ -119,6 +124,52 @@ TEST_F(ClipboardPanelControllerTest, KeysSearchAndTheStripsGeometry) {
     animator.completeAll();
     scheduler.runDue();
     EXPECT_FALSE(controller->panel()->isVisible());
+}
+
+TEST_F(ClipboardPanelControllerTest, ReturnAndTheArrowsActOnTheEntriesFoundForTheQueryAsItStandsAtTheKey) {
+    settings->setClipboardPasteDirectly(false);
+    controller->show();
+    animator.completeAll();
+    QLineEdit* field = controller->view()->searchField();
+    searches.setMode(ManualExecutor::Mode::stepped);
+    // "al" is typed, its search still under way: the three entries of before still show. The
+    // right arrow and Return wait for the search's answer, and what is typed after them waits
+    // behind them
+    QTest::keyClicks(field, "al");
+    ASSERT_EQ(controller->view()->shownCount(), 3);
+    QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_X);
+    EXPECT_EQ(controller->model().selectedIndex(), 0);
+    EXPECT_EQ(field->text(), "al");
+    EXPECT_TRUE(controller->isShown());
+    // The answer: "alpha" alone, so the arrow stays on it and Return chooses it
+    searches.drain();
+    EXPECT_EQ(platform->fakePasteboard->data("text/plain"), "alpha");
+    EXPECT_EQ(controller->model().selectedIndex(), 0);
+    // The key typed after Return went with the strip
+    EXPECT_EQ(field->text(), "al");
+
+    // Typing waits behind an arrow, then searches anew for the next key to wait on
+    controller->show();
+    animator.completeAll();
+    QTest::keyClicks(field, "a");
+    QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClicks(field, "l");
+    QTest::keyClick(field, Qt::Key_Right);
+    EXPECT_EQ(field->text(), "a");
+    ASSERT_TRUE(searches.runNextWork());
+    searches.deliverAll();
+    EXPECT_EQ(field->text(), "al");
+    EXPECT_EQ(controller->model().selectedIndex(), 0);
+    searches.drain();
+    EXPECT_EQ(controller->model().selectedIndex(), 0);
+    EXPECT_EQ(controller->view()->shownCount(), 1);
+    // With the answer in, keys act at once
+    QTest::keyClick(field, Qt::Key_Backspace);
+    searches.drain();
+    QTest::keyClick(field, Qt::Key_Right);
+    EXPECT_EQ(controller->model().selectedIndex(), 1);
 }
 
 TEST_F(ClipboardPanelControllerTest, AnotherOpeningKeepsTheViewAndItsEntriesAndStartsItAsANewOne) {

@@ -9,7 +9,11 @@
 #include <QDir>
 
 #include <QEnterEvent>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
 
 #include <cmath>
 #include <numbers>
@@ -123,6 +127,49 @@ TEST_F(ClipboardViewTest, TheHoveredCardGrowsOnItsSpringAndTheRowEasesToTheSelec
     ClipCard* selected = cardOf("entry 19");
     ASSERT_NE(selected, nullptr);
     EXPECT_TRUE(selected->isSelected());
+}
+
+TEST_F(ClipboardViewTest, ASearchThatMovesAnotherCardUnderTheRestingPointerTakesTheLastOnesTooltipAway) {
+    for (const char* text : {"e o", "d o", "c", "b o", "a o"}) {
+        platform->fakePasteboard->copyText(text);
+        history->capture();
+    }
+    ClipCard* fourth = view->cards()[3];
+    ASSERT_EQ(fourth->item().text, "d o");
+    const QPoint resting = fourth->mapToGlobal(fourth->rect().center());
+    QCursor::setPos(resting);
+    ASSERT_EQ(QCursor::pos(), resting);
+    QCoreApplication::processEvents();
+    fourth->parentWidget()->parentWidget()->setAttribute(Qt::WA_UnderMouse);
+    // Resting there, the pointer brings up the card's tooltip (as the toolkit asks, a moment after
+    // the pointer stopped; a key typed first stops the toolkit asking)
+    QTest::keyClick(view->searchField(), Qt::Key_Shift);
+    QHelpEvent asked(QEvent::ToolTip, fourth->mapFromGlobal(resting), resting);
+    QCoreApplication::sendEvent(fourth, &asked);
+    ASSERT_TRUE(QToolTip::isVisible());
+    ASSERT_EQ(QToolTip::text(), "d o");
+    // The search moves it one place on, and the fifth card, "e o", under the pointer
+    model.setSearchText("o");
+    ASSERT_EQ(view->cards()[2], fourth);
+    ClipCard* now = view->cards()[3];
+    ASSERT_EQ(now->item().text, "e o");
+    EXPECT_TRUE(now->isHovered());
+    EXPECT_FALSE(fourth->isHovered());
+    // (a tooltip goes as the toolkit always lets it go, a moment later; unasked, it would stay
+    // for ten seconds)
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    // Asked late for the card that was under the pointer, the toolkit gets no tooltip either
+    QHelpEvent late(QEvent::ToolTip, fourth->mapFromGlobal(resting), resting);
+    QCoreApplication::sendEvent(fourth, &late);
+    EXPECT_FALSE(QToolTip::isVisible());
+    // The card under it shows its own
+    QHelpEvent own(QEvent::ToolTip, now->mapFromGlobal(resting), resting);
+    QCoreApplication::sendEvent(now, &own);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "e o");
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    QCursor::setPos(QPoint(5000, 5000));
 }
 
 TEST_F(ClipboardViewTest, ACardKeptAsAPictureIsDrawnAfreshWhenItsLookChanges) {

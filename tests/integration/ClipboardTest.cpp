@@ -1,7 +1,9 @@
 // The clipboard history on a real X server: copies made by other programs are recorded as they
 // happen and kept privately on disk, a copy marked for password managers never is, an owner that
 // never answers holds nothing up, and the strip opened by its hot key pastes the chosen entry into
-// the window that was in front.
+// the window that was in front; typing into its search over texts of megabytes leaves the event
+// loop turning.
+#include "support/EventLoopGaps.h"
 #include "support/FocusedPrograms.h"
 #include "support/HeaderDrags.h"
 #include "support/IntegrationMain.h"
@@ -15,6 +17,7 @@
 #include "clipboard/ClipCard.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPanelController.h"
+#include "clipboard/ClipboardStore.h"
 #include "core/Settings.h"
 #include "platform/Pasteboard.h"
 #include "shelf/FilePanel.h"
@@ -27,6 +30,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -590,6 +594,57 @@ TEST_F(Clipboard, AnOwnerThatNeverAnswersStallsNeitherTheHotKeyNorTheNextCopy) {
 
     copyWithXclip("after the silent owner");
     EXPECT_TRUE(QTest::qWaitFor([&] { return hasTexts(history, {"after the silent owner"}); }, waitMs));
+}
+
+TEST_F(Clipboard, TypingIntoTheSearchOfThirty8MiBTextsLeavesTheEventLoopTurning) {
+    // Thirty texts of 8 MiB, each its own, none holding a "q" before its end: every key's search
+    // reads them whole. Half end with the query. Kept on disk as copies of the last minute are.
+    constexpr int texts = 30;
+    std::vector<ClipItem> items;
+    for (int n = 0; n < texts; ++n) {
+        QRandomGenerator random(quint32(n + 1));
+        QString text;
+        text.reserve(8 * 1024 * 1024);
+        while (text.size() < 8 * 1024 * 1024 - 64) {
+            for (int length = random.bounded(2, 10); length > 0; --length)
+                text.append(QLatin1Char(char('a' + random.bounded(16))));
+            text.append(QLatin1Char(' '));
+        }
+        text.append(n % 2 == 0 ? QStringLiteral("Quartz Zebra") : QStringLiteral("Quartz Zeal"));
+        items.push_back(ClipItem::makeText(std::move(text)));
+        items.back().id = QUuid::createUuid();
+        items.back().date = QDateTime::currentDateTimeUtc().addSecs(-n);
+    }
+    app.settings().setClipboardRetentionDays(1);
+    ClipboardHistory& history = app.state().clipboard();
+    ASSERT_FALSE(ClipboardStore(history.store().directory()).save(items));
+    items.clear();
+    registerHotkeys(app.state());
+    history.setEnabled(true);
+    ASSERT_EQ(history.items().size(), size_t(texts));
+    XTestInput typist;
+    typist.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
+    ClipboardPanelController& strip = app.state().clipboardPanel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.isShown() && strip.panel()->isActiveWindow(); }, waitMs));
+
+    // Typed as a person types: the event loop keeps turning, and the main thread never looks
+    // through the texts itself (at a few tens of milliseconds a key, it would take a second)
+    EventLoopGaps gaps;
+    const SchedulerTimes before = schedulerTimes();
+    for (const char c : QByteArray("quartz zebra")) {
+        typist.type({c == ' ' ? xcb_keysym_t(XKB_KEY_space) : xcb_keysym_t(c)});
+        QTest::qWait(60);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return strip.search().isCurrent() && strip.view()->shownCount() == texts / 2; }, 20000))
+        << strip.view()->shownCount();
+    EXPECT_EQ(strip.model().query(), "quartz zebra");
+    const qint64 ranMs = (schedulerTimes().ranNs - before.ranNs) / 1000000;
+    std::printf("[ search   ] twelve keys over thirty 8 MiB texts: worst event-loop gap %lld ms, main "
+                "thread ran %lld ms\n",
+                static_cast<long long>(gaps.worstMs()), static_cast<long long>(ranMs));
+    EXPECT_LT(gaps.worstMs(), 300) << gaps.worstParts().toStdString();
+    EXPECT_LT(ranMs, 400);
 }
 
 TEST_F(Clipboard, AHistoryClearedJustBeforeQuittingStaysEmpty) {
