@@ -78,6 +78,12 @@ struct X11Pasteboard::Read {
     qsizetype received = 0;
     // The request for the answer's property, while its reply is on its way.
     std::optional<unsigned int> asked;
+    // Asked with: the owner's time as its notification gave it.
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    // Without notifications, the requests for the owner as the read began and once its content
+    // was in, while their replies are on their way.
+    std::optional<unsigned int> ownerBefore;
+    std::optional<unsigned int> ownerAfter;
     Instant started;
     TimerHandle timer;
 };
@@ -235,6 +241,7 @@ qint64 X11Pasteboard::changeCount() {
 void X11Pasteboard::handleEvent(const xcb_generic_event_t& event) {
     const uint8_t type = x11EventType(event);
     if (m_xfixesEvent && type == *m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+        m_ownerTime = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event).selection_timestamp;
         const qint64 change = ++m_changes;
         // Heard after the call that brought the event in has returned (a write among them).
         QMetaObject::invokeMethod(
@@ -244,6 +251,15 @@ void X11Pasteboard::handleEvent(const xcb_generic_event_t& event) {
                     m_handler(change);
             },
             Qt::QueuedConnection);
+        // Whatever comes from here for a read under way may be the new owner's, whom it never
+        // asked: its marker unseen, its content taken for the last owner's. The new owner is read
+        // as a copy of its own. (Ended after the change is handed on, so that it is heard first.)
+        if (!m_reads.empty())
+            qCDebug(lcApp,
+                    "The clipboard changed hands while %zu reads were under way: they end with nothing",
+                    m_reads.size());
+        while (!m_reads.empty())
+            finish(*m_reads.front(), std::nullopt);
         return;
     }
     if (type == XCB_SELECTION_NOTIFY) {
@@ -286,6 +302,9 @@ void X11Pasteboard::read(TypePicker pick, ReadDone done) {
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, read->window, m_x->root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    read->time = m_ownerTime;
+    if (!m_xfixesEvent)
+        read->ownerBefore = xcb_get_selection_owner(c, m_clipboard).sequence;
     Read& started = *read;
     m_reads.push_back(std::move(read));
     requestTarget(started, m_targets);
@@ -293,7 +312,7 @@ void X11Pasteboard::read(TypePicker pick, ReadDone done) {
 
 void X11Pasteboard::requestTarget(Read& read, xcb_atom_t target) {
     read.targetAtom = target;
-    xcb_convert_selection(m_x->raw(), read.window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
+    xcb_convert_selection(m_x->raw(), read.window, m_clipboard, target, m_property, read.time);
     m_x->flush();
     restartTimer(read);
 }
@@ -324,7 +343,8 @@ void X11Pasteboard::answerOverdue(Read& read) {
         dispatchEvents(true);
     if (!isUnderWay(target) || target->timer.isValid())
         return;
-    if ((target->asked || m_dispatchQueued) && m_scheduler.elapsedSince(target->started) < readLimit) {
+    if ((target->asked || target->ownerAfter || m_dispatchQueued) &&
+        m_scheduler.elapsedSince(target->started) < readLimit) {
         restartTimer(*target);
         return;
     }
@@ -362,6 +382,12 @@ void X11Pasteboard::takeArrivedAnswers() {
     for (bool took = true; took;) {
         took = false;
         for (const auto& read : m_reads) {
+            if (read->ownerAfter) {
+                if (!takeOwners(*read))
+                    continue;
+                took = true;
+                break;
+            }
             if (!read->asked)
                 continue;
             void* reply = nullptr;
@@ -506,7 +532,48 @@ void X11Pasteboard::nextTarget(Read& read) {
         requestTarget(read, intern(read.target));
         return;
     }
-    finish(read, std::move(read.content));
+    contentDone(read);
+}
+
+void X11Pasteboard::contentDone(Read& read) {
+    if (m_xfixesEvent) {
+        finish(read, std::move(read.content));
+        return;
+    }
+    read.ownerAfter = xcb_get_selection_owner(m_x->raw(), m_clipboard).sequence;
+    m_x->flush();
+    restartTimer(read);
+}
+
+bool X11Pasteboard::takeOwners(Read& read) {
+    xcb_connection_t* c = m_x->raw();
+    // The owner a reply names: none while the reply is on its way; the window, or none for a
+    // failed request, once taken.
+    const auto owner = [&](std::optional<unsigned int>& asked) -> std::optional<std::optional<xcb_window_t>> {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        const int arrived = xcb_poll_for_reply(c, *asked, &reply, &error);
+        std::free(error);
+        if (arrived == 0)
+            return std::nullopt;
+        asked.reset();
+        const X11Reply<xcb_get_selection_owner_reply_t> got(
+            static_cast<xcb_get_selection_owner_reply_t*>(reply));
+        return got ? std::optional<xcb_window_t>(got->owner) : std::optional<xcb_window_t>();
+    };
+    const std::optional<std::optional<xcb_window_t>> after = owner(read.ownerAfter);
+    if (!after)
+        return false;
+    // Asked for before any request of the read, its reply came in ahead of every answer.
+    const std::optional<std::optional<xcb_window_t>> before =
+        read.ownerBefore ? owner(read.ownerBefore) : std::nullopt;
+    if (before && *before && *after && **before == **after) {
+        finish(read, std::move(read.content));
+        return true;
+    }
+    qCDebug(lcApp, "The clipboard changed hands during a read: it ends with nothing");
+    finish(read, std::nullopt);
+    return true;
 }
 
 void X11Pasteboard::finish(Read& read, std::optional<PasteboardContent> content) {
@@ -516,11 +583,16 @@ void X11Pasteboard::finish(Read& read, std::optional<PasteboardContent> content)
         return;
     std::unique_ptr<Read> ended = std::move(*it);
     m_reads.erase(it);
-    if (ended->asked)
-        xcb_discard_reply(m_x->raw(), *ended->asked);
+    discardReplies(*ended);
     xcb_destroy_window(m_x->raw(), ended->window);
     m_x->flush();
     deliver(std::move(ended->done), std::move(content));
+}
+
+void X11Pasteboard::discardReplies(Read& read) {
+    for (std::optional<unsigned int>* asked : {&read.asked, &read.ownerBefore, &read.ownerAfter})
+        if (*asked)
+            xcb_discard_reply(m_x->raw(), *std::exchange(*asked, std::nullopt));
 }
 
 void X11Pasteboard::deliver(ReadDone done, std::optional<PasteboardContent> content) {
@@ -538,8 +610,7 @@ void X11Pasteboard::cancelReads() {
     ++m_cancels;
     if (m_x->isValid())
         for (const auto& read : m_reads) {
-            if (read->asked)
-                xcb_discard_reply(m_x->raw(), *read->asked);
+            discardReplies(*read);
             xcb_destroy_window(m_x->raw(), read->window);
         }
     m_reads.clear();

@@ -30,6 +30,12 @@ class X11Connection;
 // read empty-handed (an answer that came while this process was busy is not silence). Writes go through Qt's
 // clipboard, which then serves the content. Without XFixes Qt's change signal is counted instead (and
 // polled); without X, reads go to Qt.
+// A read asks with the time the last notification gave the owner, so that an owner keeping to
+// the protocol refuses it once another has taken the clipboard. Many owners answer whatever the
+// time, so a notification that comes before a read's content has all come ends that read with
+// none: the new owner's answers come after its notification. Without notifications the owner
+// is looked up before the read and again once its content is in, and a change ends it the same
+// way (a program taking the clipboard again from the same window goes unseen there).
 class X11Pasteboard final : public Pasteboard {
 public:
     // How long an owner may take for each answer (and each chunk of a large one).
@@ -81,6 +87,13 @@ private:
     bool isUnderWay(const Read* read) const;
     // A read's owner has not answered in its time, as far as the timer knows.
     void answerOverdue(Read& read);
+    // The read's content is all in: it ends with it, once the owner is known to be the one it
+    // started with where no notification would have said otherwise.
+    void contentDone(Read& read);
+    // Ends the read once the owner after its content has come is known (false while not yet).
+    bool takeOwners(Read& read);
+    // Drops the replies the read still waits for.
+    void discardReplies(Read& read);
     xcb_atom_t intern(const QString& name);
     // The names of the offered types, each once, which the read keeps to check answers by; none
     // when there are more than `typeLimit`.
@@ -100,6 +113,8 @@ private:
     std::optional<uint8_t> m_xfixesEvent;
     xcb_window_t m_watcher = XCB_WINDOW_NONE;
     qint64 m_changes = 0;
+    // The time the server gave the owner of the last notification: what reads ask with.
+    xcb_timestamp_t m_ownerTime = XCB_CURRENT_TIME;
     std::function<void(qint64)> m_handler;
     std::list<std::unique_ptr<Read>> m_reads;
     QHash<xcb_atom_t, QString> m_atomNames;

@@ -25,6 +25,17 @@
 //                      answers the marker with VALUE ("secret" when not given) as HOW says: in
 //                      its own type (own), as UTF8_STRING, STRING or text/plain, refused
 //                      (refuse) or never (silent); prints "marker asked" when it is asked for
+//   handover DELAY GAP HOW [VALUE]
+//                      a slow owner takes the clipboard with the text "first owner's copy" only,
+//                      and answers each request for its list of types DELAY ms late (with the
+//                      list as it was when asked, also once it no longer owns the clipboard);
+//                      GAP ms after it took the clipboard, the text "second owner's copy" and the
+//                      password-manager marker (answered with VALUE, "secret" when not given)
+//                      take it: from another client that answers whatever the request's time
+//                      (other) or refuses a request from before it took the clipboard (strict), or
+//                      from the slow owner's own window (same). Prints "first took", "second
+//                      took", "second refused" for each request refused, "second sent" for each
+//                      answer it sends and "marker asked"
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -225,6 +236,155 @@ void serve(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_a
     }
 }
 
+struct Owner {
+    xcb_connection_t* c;
+    xcb_window_t window;
+    std::string text;
+    bool marked = false;
+    // Its requests for the list of types are answered this late.
+    std::chrono::milliseconds delay{0};
+    // When set, requests from before this time are refused, as the protocol asks.
+    xcb_timestamp_t since = XCB_CURRENT_TIME;
+    const char* name;
+};
+
+// A request for the list of types answered later, with the list as it was when asked.
+struct Delayed {
+    xcb_connection_t* c;
+    xcb_selection_request_event_t request;
+    std::vector<xcb_atom_t> types;
+    Clock::time_point due;
+};
+
+// The server's time now, from a change to a property of `window` (no other client talks to
+// `c` yet: events before that change are dropped).
+xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window) {
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, intern(c, "CORVANE_OWNER_TIME"), XCB_ATOM_STRING, 8,
+                        0, nullptr);
+    xcb_flush(c);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+        const xcb_timestamp_t time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+        std::free(event);
+        if (stamped)
+            return time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+int handover(xcb_connection_t* c, xcb_window_t window, std::chrono::milliseconds delay,
+             std::chrono::milliseconds gap, const std::string& how, const std::string& value) {
+    const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
+    const xcb_atom_t targets = intern(c, "TARGETS");
+    const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
+    const xcb_atom_t marker = intern(c, "x-kde-passwordManagerHint");
+    const std::string secondText = "second owner's copy";
+    std::vector<Owner> owners{{c, window, "first owner's copy", false, delay, XCB_CURRENT_TIME, "first"}};
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    say("first took");
+    const Clock::time_point handOver = Clock::now() + gap;
+    bool handedOver = false;
+    std::vector<Delayed> delayed;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (!handedOver && now >= handOver) {
+            handedOver = true;
+            if (how == "same") {
+                owners[0].text = secondText;
+                owners[0].marked = true;
+                xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+                xcb_flush(c);
+            } else {
+                xcb_connection_t* second = xcb_connect(nullptr, nullptr);
+                const xcb_window_t own = xcb_generate_id(second);
+                xcb_create_window(second, XCB_COPY_FROM_PARENT, own,
+                                  xcb_setup_roots_iterator(xcb_get_setup(second)).data->root, 0, 0, 1, 1, 0,
+                                  XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                const xcb_timestamp_t since = how == "strict" ? serverTime(second, own) : XCB_CURRENT_TIME;
+                owners.push_back(
+                    {second, own, secondText, true, std::chrono::milliseconds(0), since, "second"});
+                xcb_set_selection_owner(second, own, clipboard, since);
+                xcb_flush(second);
+            }
+            say("second took");
+        }
+        for (auto it = delayed.begin(); it != delayed.end();) {
+            if (it->due > now) {
+                ++it;
+                continue;
+            }
+            const xcb_atom_t property =
+                it->request.property == XCB_ATOM_NONE ? it->request.target : it->request.property;
+            put(it->c, it->request.requestor, property, XCB_ATOM_ATOM, 32, it->types.data(),
+                it->types.size() * sizeof(xcb_atom_t));
+            answer(it->c, it->request, property);
+            it = delayed.erase(it);
+        }
+        bool any = false;
+        for (size_t i = 0; i < owners.size(); ++i) {
+            // The second client has a connection of its own; the same window's requests come on
+            // the first one's.
+            if (i > 0 && owners[i].c == owners[0].c)
+                continue;
+            xcb_generic_event_t* event = xcb_poll_for_event(owners[i].c);
+            if (!event)
+                continue;
+            any = true;
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
+                const Owner& owner = owners[i];
+                const xcb_atom_t property =
+                    request.property == XCB_ATOM_NONE ? request.target : request.property;
+                const bool second = std::strcmp(owner.name, "second") == 0;
+                if (owner.since != XCB_CURRENT_TIME && request.time != XCB_CURRENT_TIME &&
+                    request.time < owner.since) {
+                    say("second refused");
+                    answer(owner.c, request, XCB_ATOM_NONE);
+                } else if (request.target == targets) {
+                    std::vector<xcb_atom_t> types{targets, utf8};
+                    if (owner.marked)
+                        types.push_back(marker);
+                    if (owner.delay.count() > 0) {
+                        delayed.push_back({owner.c, request, types, Clock::now() + owner.delay});
+                    } else {
+                        put(owner.c, request.requestor, property, XCB_ATOM_ATOM, 32, types.data(),
+                            types.size() * sizeof(xcb_atom_t));
+                        answer(owner.c, request, property);
+                        if (second)
+                            say("second sent");
+                    }
+                } else if (request.target == utf8) {
+                    put(owner.c, request.requestor, property, utf8, 8, owner.text.data(), owner.text.size());
+                    answer(owner.c, request, property);
+                    if (second)
+                        say("second sent");
+                } else if (request.target == marker && owner.marked) {
+                    say("marker asked");
+                    put(owner.c, request.requestor, property, marker, 8, value.data(), value.size());
+                    answer(owner.c, request, property);
+                } else {
+                    answer(owner.c, request, XCB_ATOM_NONE);
+                }
+            }
+            std::free(event);
+        }
+        if (!any) {
+            std::vector<pollfd> fds;
+            for (const Owner& owner : owners)
+                fds.push_back({xcb_get_file_descriptor(owner.c), POLLIN, 0});
+            ::poll(fds.data(), fds.size(), 2);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -292,6 +452,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     using std::chrono::milliseconds;
+    if (role == "handover" && (argc == 5 || argc == 6))
+        return handover(c, window, milliseconds(std::atoi(argv[2])), milliseconds(std::atoi(argv[3])),
+                        argv[4], argc == 6 ? argv[5] : "secret");
     if (role == "endless")
         serve(c, window, clipboard, targets, milliseconds(0), true, [&](int) {
             return Offer{{utf8}, utf8, {}};
