@@ -7,7 +7,8 @@
 // and the strip opens. Each attack lasts CORVANE_ATTACK_SECONDS (3 by default). And the clipboard's
 // reader against owners that answer outside the protocol or past its bounds (none of them gets
 // text taken in), against answers that come in faster than it takes them, and against its own
-// event loop held past the time an owner is given.
+// event loop held past the time an owner is given. And a password manager taking the clipboard
+// while a slow owner's copy is read: nothing of the read that spanned the change is recorded.
 #include "support/EventLoopGaps.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
@@ -254,13 +255,15 @@ TEST(ClipboardAttack, ACopyWhoseOwnerChangedWhileItWasReadRecordsNothingOfIt) {
         owner.kill();
         owner.waitForFinished(waitMs);
     };
-    for (int round = 0; round < 5; ++round) {
-        SCOPED_TRACE(round);
-        handover({"other"});
-        EXPECT_TRUE(history.items().empty()) << history.items()[0].text.toStdString();
+    // Five times a password manager, once the slow owner itself: how many recorded anything
+    int recorded = 0;
+    for (const char* how : {"other", "other", "other", "other", "other", "same"}) {
+        const QUuid newest = history.items().empty() ? QUuid() : history.items()[0].id;
+        handover({how});
+        recorded += !history.items().empty() && history.items()[0].id != newest;
     }
-    handover({"same"});
-    EXPECT_TRUE(history.items().empty()) << history.items()[0].text.toStdString();
+    EXPECT_EQ(recorded, 0);
+    EXPECT_TRUE(history.items().empty());
 
     // Nor in the saved index, once a save has come after them
     QProcess xclip;
