@@ -417,7 +417,7 @@ TEST(ClipboardAttack, AReadAsksWithItsOwnersTimeAndWithoutNoticesComparesOwnersB
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         owner.setProcessEnvironment(environment);
-        owner.start(QStringLiteral(CORVANE_CLIPBOARD_OWNER), {"handover", "600", "300", "other"});
+        owner.start(QStringLiteral(CORVANE_CLIPBOARD_OWNER), {"handover", "800", "500", "other"});
         QByteArray said;
         ASSERT_TRUE(waitForLine(owner, said, "first took"));
         const std::optional<PasteboardContent> spanned = readText(pasteboard);
