@@ -95,9 +95,10 @@ private:
     // Drops the replies the read still waits for.
     void discardReplies(Read& read);
     xcb_atom_t intern(const QString& name);
-    // The names of the offered types, each once, which the read keeps to check answers by; none
-    // when there are more than `typeLimit`.
-    std::optional<QStringList> atomNames(Read& read, const std::vector<uint32_t>& atoms);
+    // The names of the offered types, each once, also put in `named`, which the read keeps to
+    // check answers by; none when there are more than `typeLimit`.
+    std::optional<QStringList> atomNames(QHash<xcb_atom_t, QString>& named,
+                                         const std::vector<uint32_t>& atoms);
     // Runs `done` from the event loop, unless the reads are cancelled first.
     void deliver(ReadDone done, std::optional<PasteboardContent> content);
     void readThroughQt(const TypePicker& pick, const ReadDone& done);

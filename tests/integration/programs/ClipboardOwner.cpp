@@ -25,17 +25,13 @@
 //                      answers the marker with VALUE ("secret" when not given) as HOW says: in
 //                      its own type (own), as UTF8_STRING, STRING or text/plain, refused
 //                      (refuse) or never (silent); prints "marker asked" when it is asked for
-//   handover DELAY GAP HOW [VALUE]
-//                      a slow owner takes the clipboard with the text "first owner's copy" only,
-//                      and answers each request for its list of types DELAY ms late (with the
-//                      list as it was when asked, also once it no longer owns the clipboard);
-//                      GAP ms after it took the clipboard, the text "second owner's copy" and the
-//                      password-manager marker (answered with VALUE, "secret" when not given)
-//                      take it: from another client that answers whatever the request's time
-//                      (other) or refuses a request from before it took the clipboard (strict), or
-//                      from the slow owner's own window (same). Prints "first took", "second
-//                      took", "second refused" for each request refused, "second sent" for each
-//                      answer it sends and "marker asked"
+//   handover DELAY GAP HOW [VALUE]  a slow owner takes the clipboard with "first owner's copy",
+//                      answering requests for its types DELAY ms late (as they were when asked);
+//                      GAP ms after, "second owner's copy" and the password-manager marker (VALUE,
+//                      "secret" when not given) take it: from a client that ignores the requests'
+//                      time (other) or refuses those from before it took the clipboard (strict),
+//                      or from the slow owner's window (same). Says "first took", "second took",
+//                      "second refused", "second sent" (each answer) and "marker asked"
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -236,31 +232,27 @@ void serve(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_a
     }
 }
 
+// A copy's owner: its requests for the list of types are answered `delay` late; with `since`,
+// requests from before that time are refused, as the protocol asks.
 struct Owner {
     xcb_connection_t* c;
-    xcb_window_t window;
     std::string text;
-    bool marked = false;
-    // Its requests for the list of types are answered this late.
-    std::chrono::milliseconds delay{0};
-    // When set, requests from before this time are refused, as the protocol asks.
-    xcb_timestamp_t since = XCB_CURRENT_TIME;
-    const char* name;
+    bool marked;
+    std::chrono::milliseconds delay;
+    xcb_timestamp_t since;
+    bool second;
 };
 
 // A request for the list of types answered later, with the list as it was when asked.
 struct Delayed {
-    xcb_connection_t* c;
     xcb_selection_request_event_t request;
     std::vector<xcb_atom_t> types;
     Clock::time_point due;
 };
 
-// The server's time now, from a change to a property of `window` (no other client talks to
-// `c` yet: events before that change are dropped).
+// The server's time now, from a change to a property of `window`, which hears of its property
+// changes (no other client talks to `c` yet: events before that change are dropped).
 xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window) {
-    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
     xcb_change_property(c, XCB_PROP_MODE_APPEND, window, intern(c, "CORVANE_OWNER_TIME"), XCB_ATOM_STRING, 8,
                         0, nullptr);
     xcb_flush(c);
@@ -279,101 +271,83 @@ void say(const char* line) {
     std::fflush(stdout);
 }
 
-int handover(xcb_connection_t* c, xcb_window_t window, std::chrono::milliseconds delay,
-             std::chrono::milliseconds gap, const std::string& how, const std::string& value) {
-    const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
-    const xcb_atom_t targets = intern(c, "TARGETS");
-    const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
+int handover(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_atom_t targets,
+             xcb_atom_t utf8, std::chrono::milliseconds delay, std::chrono::milliseconds gap,
+             const std::string& how, const std::string& value) {
     const xcb_atom_t marker = intern(c, "x-kde-passwordManagerHint");
-    const std::string secondText = "second owner's copy";
-    std::vector<Owner> owners{{c, window, "first owner's copy", false, delay, XCB_CURRENT_TIME, "first"}};
+    std::vector<Owner> owners{{c, "first owner's copy", false, delay, XCB_CURRENT_TIME, false}};
     xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
     xcb_flush(c);
     say("first took");
     const Clock::time_point handOver = Clock::now() + gap;
-    bool handedOver = false;
     std::vector<Delayed> delayed;
-    for (;;) {
+    const auto send = [&](const Owner& owner, const xcb_selection_request_event_t& request, xcb_atom_t type,
+                          uint8_t format, const void* bytes, size_t size) {
+        const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+        put(owner.c, request.requestor, property, type, format, bytes, size);
+        answer(owner.c, request, property);
+    };
+    const auto respond = [&](const Owner& owner, const xcb_selection_request_event_t& request) {
+        if (owner.since != XCB_CURRENT_TIME && request.time != XCB_CURRENT_TIME &&
+            request.time < owner.since) {
+            say("second refused");
+            answer(owner.c, request, XCB_ATOM_NONE);
+        } else if (request.target == targets || request.target == utf8) {
+            std::vector<xcb_atom_t> types{targets, utf8, marker};
+            types.resize(owner.marked ? 3 : 2);
+            if (request.target == utf8)
+                send(owner, request, utf8, 8, owner.text.data(), owner.text.size());
+            else if (owner.delay.count() > 0)
+                delayed.push_back({request, types, Clock::now() + owner.delay});
+            else
+                send(owner, request, XCB_ATOM_ATOM, 32, types.data(), types.size() * 4);
+            if (owner.second)
+                say("second sent");
+        } else if (request.target == marker && owner.marked) {
+            say("marker asked");
+            send(owner, request, marker, 8, value.data(), value.size());
+        } else {
+            answer(owner.c, request, XCB_ATOM_NONE);
+        }
+    };
+    for (bool handedOver = false;;) {
         const Clock::time_point now = Clock::now();
         if (!handedOver && now >= handOver) {
             handedOver = true;
             if (how == "same") {
-                owners[0].text = secondText;
-                owners[0].marked = true;
+                owners[0] = {c, "second owner's copy", true, delay, XCB_CURRENT_TIME, false};
                 xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
                 xcb_flush(c);
             } else {
                 xcb_connection_t* second = xcb_connect(nullptr, nullptr);
                 const xcb_window_t own = xcb_generate_id(second);
+                const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_create_window(second, XCB_COPY_FROM_PARENT, own,
                                   xcb_setup_roots_iterator(xcb_get_setup(second)).data->root, 0, 0, 1, 1, 0,
-                                  XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                                  XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                                  &events);
                 const xcb_timestamp_t since = how == "strict" ? serverTime(second, own) : XCB_CURRENT_TIME;
                 owners.push_back(
-                    {second, own, secondText, true, std::chrono::milliseconds(0), since, "second"});
+                    {second, "second owner's copy", true, std::chrono::milliseconds(0), since, true});
                 xcb_set_selection_owner(second, own, clipboard, since);
                 xcb_flush(second);
             }
             say("second took");
         }
-        for (auto it = delayed.begin(); it != delayed.end();) {
-            if (it->due > now) {
-                ++it;
-                continue;
-            }
-            const xcb_atom_t property =
-                it->request.property == XCB_ATOM_NONE ? it->request.target : it->request.property;
-            put(it->c, it->request.requestor, property, XCB_ATOM_ATOM, 32, it->types.data(),
-                it->types.size() * sizeof(xcb_atom_t));
-            answer(it->c, it->request, property);
-            it = delayed.erase(it);
-        }
+        std::erase_if(delayed, [&](const Delayed& later) {
+            if (later.due <= now)
+                send(owners[0], later.request, XCB_ATOM_ATOM, 32, later.types.data(), later.types.size() * 4);
+            return later.due <= now;
+        });
         bool any = false;
-        for (size_t i = 0; i < owners.size(); ++i) {
-            // The second client has a connection of its own; the same window's requests come on
-            // the first one's.
-            if (i > 0 && owners[i].c == owners[0].c)
-                continue;
-            xcb_generic_event_t* event = xcb_poll_for_event(owners[i].c);
+        // The same window's requests come on the first connection; another client's on its own.
+        for (const Owner& owner : owners) {
+            xcb_generic_event_t* event = xcb_poll_for_event(owner.c);
             if (!event)
                 continue;
             any = true;
-            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
-                const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
-                const Owner& owner = owners[i];
-                const xcb_atom_t property =
-                    request.property == XCB_ATOM_NONE ? request.target : request.property;
-                const bool second = std::strcmp(owner.name, "second") == 0;
-                if (owner.since != XCB_CURRENT_TIME && request.time != XCB_CURRENT_TIME &&
-                    request.time < owner.since) {
-                    say("second refused");
-                    answer(owner.c, request, XCB_ATOM_NONE);
-                } else if (request.target == targets) {
-                    std::vector<xcb_atom_t> types{targets, utf8};
-                    if (owner.marked)
-                        types.push_back(marker);
-                    if (owner.delay.count() > 0) {
-                        delayed.push_back({owner.c, request, types, Clock::now() + owner.delay});
-                    } else {
-                        put(owner.c, request.requestor, property, XCB_ATOM_ATOM, 32, types.data(),
-                            types.size() * sizeof(xcb_atom_t));
-                        answer(owner.c, request, property);
-                        if (second)
-                            say("second sent");
-                    }
-                } else if (request.target == utf8) {
-                    put(owner.c, request.requestor, property, utf8, 8, owner.text.data(), owner.text.size());
-                    answer(owner.c, request, property);
-                    if (second)
-                        say("second sent");
-                } else if (request.target == marker && owner.marked) {
-                    say("marker asked");
-                    put(owner.c, request.requestor, property, marker, 8, value.data(), value.size());
-                    answer(owner.c, request, property);
-                } else {
-                    answer(owner.c, request, XCB_ATOM_NONE);
-                }
-            }
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                respond(owner, *reinterpret_cast<xcb_selection_request_event_t*>(event));
             std::free(event);
         }
         if (!any) {
@@ -453,8 +427,8 @@ int main(int argc, char** argv) {
     }
     using std::chrono::milliseconds;
     if (role == "handover" && (argc == 5 || argc == 6))
-        return handover(c, window, milliseconds(std::atoi(argv[2])), milliseconds(std::atoi(argv[3])),
-                        argv[4], argc == 6 ? argv[5] : "secret");
+        return handover(c, window, clipboard, targets, utf8, milliseconds(std::atoi(argv[2])),
+                        milliseconds(std::atoi(argv[3])), argv[4], argc == 6 ? argv[5] : "secret");
     if (role == "endless")
         serve(c, window, clipboard, targets, milliseconds(0), true, [&](int) {
             return Offer{{utf8}, utf8, {}};
