@@ -239,7 +239,8 @@ TEST(ClipboardAttack, ACopyWhoseOwnerChangedWhileItWasReadRecordsNothingOfIt) {
     // A slow owner answers its types 0.3 s late; 0.1 s after it took the clipboard, a password
     // manager takes it (or the slow owner itself, copying a password), ignoring the requests'
     // time: its marked copy is read as a copy of its own, the marker first, and nothing of it is
-    // recorded, nor of the read that spanned the change
+    // recorded, nor of the read that spanned the change. The slow owner's late answer still finds
+    // the window it was asked from (a window gone under an answer ends many a program)
     const auto handover = [&](const QStringList& arguments) {
         QProcess owner;
         owner.start(QStringLiteral(CORVANE_CLIPBOARD_OWNER),
@@ -248,9 +249,11 @@ TEST(ClipboardAttack, ACopyWhoseOwnerChangedWhileItWasReadRecordsNothingOfIt) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 said += owner.readAllStandardOutput();
-                return said.contains("marker asked");
+                return said.contains("marker asked") &&
+                       (said.contains("first answered late") || said.contains("answer lost"));
             },
             waitMs));
+        EXPECT_FALSE(said.contains("answer lost"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return history.readsInFlight() == 0; }, waitMs));
         owner.kill();
         owner.waitForFinished(waitMs);

@@ -6,9 +6,6 @@
 #include <QByteArrayList>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
 #include <QSocketNotifier>
 
 #include <xcb/xcbext.h>
@@ -38,11 +35,6 @@ qsizetype roomLeft(bool listingTypes, qsizetype received) {
     const qsizetype limit =
         listingTypes ? qsizetype(X11Pasteboard::typeListLimit) * 4 : X11Pasteboard::sizeLimit;
     return std::max<qsizetype>(limit - received, 0);
-}
-
-QClipboard* qtClipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                        : nullptr;
 }
 
 } // namespace
@@ -80,6 +72,8 @@ struct X11Pasteboard::Read {
     // was in, while their replies are on their way.
     std::optional<unsigned int> ownerBefore;
     std::optional<unsigned int> ownerAfter;
+    // A request to the owner is out, its answer not yet announced.
+    bool converting = false;
     Instant started;
     TimerHandle timer;
 };
@@ -131,6 +125,8 @@ X11Pasteboard::~X11Pasteboard() {
         return;
     for (const auto& read : m_reads)
         xcb_destroy_window(m_x->raw(), read->window);
+    for (const Retired& retired : m_retired)
+        xcb_destroy_window(m_x->raw(), retired.window);
     if (m_watcher != XCB_WINDOW_NONE)
         xcb_destroy_window(m_x->raw(), m_watcher);
     m_x->flush();
@@ -199,9 +195,12 @@ void X11Pasteboard::handleEvent(const xcb_generic_event_t& event) {
     }
     if (type == XCB_SELECTION_NOTIFY) {
         const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+        if (retiredAnswered(notify.requestor))
+            return;
         for (const auto& read : m_reads) {
             if (read->window != notify.requestor || read->incremental)
                 continue;
+            read->converting = false;
             if (notify.property == XCB_ATOM_NONE)
                 targetDone(*read, std::nullopt); // refused, or nobody owns the clipboard
             else
@@ -247,6 +246,7 @@ void X11Pasteboard::read(TypePicker pick, ReadDone done) {
 
 void X11Pasteboard::requestTarget(Read& read, xcb_atom_t target) {
     read.targetAtom = target;
+    read.converting = true;
     xcb_convert_selection(m_x->raw(), read.window, m_clipboard, target, m_property, read.time);
     m_x->flush();
     restartTimer(read);
@@ -519,7 +519,7 @@ void X11Pasteboard::finish(Read& read, std::optional<PasteboardContent> content)
     std::unique_ptr<Read> ended = std::move(*it);
     m_reads.erase(it);
     discardReplies(*ended);
-    xcb_destroy_window(m_x->raw(), ended->window);
+    releaseWindow(*ended);
     m_x->flush();
     deliver(std::move(ended->done), std::move(content));
 }
@@ -528,6 +528,30 @@ void X11Pasteboard::discardReplies(Read& read) {
     for (std::optional<unsigned int>* asked : {&read.asked, &read.ownerBefore, &read.ownerAfter})
         if (*asked)
             xcb_discard_reply(m_x->raw(), *std::exchange(*asked, std::nullopt));
+}
+
+void X11Pasteboard::releaseWindow(const Read& read) {
+    if (!read.converting) {
+        xcb_destroy_window(m_x->raw(), read.window);
+        return;
+    }
+    // The owner may still write its answer there: a window gone under it is an error that ends
+    // many a program (the default of Xlib), and with it what it holds on the clipboard. The window
+    // goes once the answer is announced, or once no owner would still answer.
+    const xcb_window_t window = read.window;
+    m_retired.push_back(
+        {window, m_scheduler.schedule(readLimit, [this, window] { retiredAnswered(window); })});
+}
+
+bool X11Pasteboard::retiredAnswered(xcb_window_t window) {
+    const auto it = std::find_if(m_retired.begin(), m_retired.end(),
+                                 [&](const Retired& retired) { return retired.window == window; });
+    if (it == m_retired.end())
+        return false;
+    xcb_destroy_window(m_x->raw(), window);
+    m_x->flush();
+    m_retired.erase(it);
+    return true;
 }
 
 void X11Pasteboard::deliver(ReadDone done, std::optional<PasteboardContent> content) {
@@ -546,47 +570,11 @@ void X11Pasteboard::cancelReads() {
     if (m_x->isValid())
         for (const auto& read : m_reads) {
             discardReplies(*read);
-            xcb_destroy_window(m_x->raw(), read->window);
+            releaseWindow(*read);
         }
     m_reads.clear();
     if (m_x->isValid())
         m_x->flush();
-}
-
-void X11Pasteboard::readThroughQt(const TypePicker& pick, const ReadDone& done) {
-    // No X server: Qt's clipboard is in this process and answers at once.
-    PasteboardContent content;
-    QClipboard* clipboard = qtClipboard();
-    if (const QMimeData* mime = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr) {
-        content.types = mime->formats();
-        for (const QString& type : pick(content.types))
-            content.data.insert(type, mime->data(type));
-    }
-    deliver(done, std::move(content));
-}
-
-void X11Pasteboard::write(const std::vector<std::pair<QString, QByteArray>>& representations) {
-    QClipboard* clipboard = qtClipboard();
-    if (!clipboard)
-        return;
-    auto* mime = new QMimeData;
-    for (const auto& [type, bytes] : representations) {
-        mime->setData(type, bytes);
-        // Programs ask for images in many formats; Qt converts a real image to each of them.
-        if (type.startsWith(QLatin1String("image/")) && !mime->hasImage()) {
-            const QImage image = QImage::fromData(bytes);
-            if (!image.isNull())
-                mime->setImageData(image);
-        }
-    }
-    clipboard->setMimeData(mime, QClipboard::Clipboard);
-    if (!m_xfixesEvent)
-        return;
-    // Qt has taken the selection by now; a round trip brings its notification to us, so the
-    // count on return includes this write.
-    X11Reply<xcb_get_input_focus_reply_t> sync(
-        xcb_get_input_focus_reply(m_x->raw(), xcb_get_input_focus(m_x->raw()), nullptr));
-    dispatchEvents();
 }
 
 } // namespace corvane

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QClipboard;
 class QObject;
 class QSocketNotifier;
 
@@ -94,6 +95,10 @@ private:
     bool takeOwners(Read& read);
     // Drops the replies the read still waits for.
     void discardReplies(Read& read);
+    // Destroys the window of a read that has ended, or keeps it while a request to the owner is out.
+    void releaseWindow(const Read& read);
+    // Destroys a kept window, now that its answer has come or will not; false for another window.
+    bool retiredAnswered(xcb_window_t window);
     xcb_atom_t intern(const QString& name);
     // The names of the offered types, each once, also put in `named`, which the read keeps to
     // check answers by; none when there are more than `typeLimit`.
@@ -102,6 +107,8 @@ private:
     // Runs `done` from the event loop, unless the reads are cancelled first.
     void deliver(ReadDone done, std::optional<PasteboardContent> content);
     void readThroughQt(const TypePicker& pick, const ReadDone& done);
+    // Qt's clipboard; none without a graphical application.
+    static QClipboard* qtClipboard();
 
     Scheduler& m_scheduler;
     std::unique_ptr<X11Connection> m_x;
@@ -118,6 +125,12 @@ private:
     xcb_timestamp_t m_ownerTime = XCB_CURRENT_TIME;
     std::function<void(qint64)> m_handler;
     std::list<std::unique_ptr<Read>> m_reads;
+    // The windows of reads that ended while the owner had a request of theirs to answer.
+    struct Retired {
+        xcb_window_t window;
+        TimerHandle timer;
+    };
+    std::list<Retired> m_retired;
     QHash<xcb_atom_t, QString> m_atomNames;
     QHash<QString, xcb_atom_t> m_atoms;
     // The targets that carry plain text, known for good.
