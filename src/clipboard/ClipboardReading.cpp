@@ -148,7 +148,11 @@ std::optional<ClipItem> itemFromContent(const PasteboardContent& content) {
     // has not said so.
     if (types.contains(passwordHint)) {
         const auto marker = content.data.constFind(passwordHint);
-        if (marker == content.data.constEnd() || marker->trimmed() == "secret")
+        if (marker == content.data.constEnd())
+            return std::nullopt;
+        // Owners written in C answer with the string's NUL: the marker ends there.
+        const qsizetype end = marker->indexOf('\0');
+        if ((end < 0 ? *marker : marker->first(end)).trimmed() == "secret")
             return std::nullopt;
     }
     if (types.contains(uriList)) {

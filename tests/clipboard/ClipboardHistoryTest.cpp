@@ -133,6 +133,11 @@ TEST_F(ClipboardHistoryTest, EachKindIsRecordedNewestFirstAndOwnWritesAreNot) {
     EXPECT_EQ(history->items().size(), 6u);
     EXPECT_EQ(history->items()[0].text, "  hello world \n");
     EXPECT_EQ(pasteboard->data("text/plain"), "  hello world \n");
+
+    // A name holding a NUL is no file's: it is left out, never split into two paths
+    pasteboard->copy({{"text/uri-list", "file:///tmp/a%00/etc/passwd\r\nfile:///tmp/c.txt\r\n"}});
+    poll();
+    EXPECT_EQ(history->items()[0].files.paths(), QStringList({"/tmp/c.txt"}));
 }
 
 TEST_F(ClipboardHistoryTest, MarkedCopiesAndExcludedProgramsAreNeverRecorded) {
@@ -140,6 +145,9 @@ TEST_F(ClipboardHistoryTest, MarkedCopiesAndExcludedProgramsAreNeverRecorded) {
     pasteboard->copy({{"text/plain", "pw1"}, {"org.nspasteboard.ConcealedType", ""}});
     poll();
     pasteboard->copy({{"text/plain", "pw2"}, {"x-kde-passwordManagerHint", "secret"}});
+    poll();
+    // Answered as a C string, with its NUL
+    pasteboard->copy({{"text/plain", "pw2b"}, {"x-kde-passwordManagerHint", QByteArray("secret", 7)}});
     poll();
     platform->fakeRunningApplications->apps[7] = RunningApplication{7, QString("keepassxc"), "KeePassXC"};
     platform->fakeRunningApplications->frontmost = 7;
@@ -190,6 +198,12 @@ TEST_F(ClipboardHistoryTest, RepeatsMoveToTheFrontAndTheLimitDropsTheOldest) {
     EXPECT_EQ(history->items()[0].imageDigest, imageDigest(QImage::fromData(pngOf(Qt::red))));
     EXPECT_EQ(history->items()[1].imageDigest, imageDigest(QImage::fromData(pngOf(Qt::blue))));
     EXPECT_EQ(history->items()[2].text, "a");
+    // Two copies of one file each, other files, are two entries
+    for (const char* list : {"file:///tmp/one.txt\r\n", "file:///tmp/two.txt\r\n"}) {
+        pasteboard->copy({{"text/uri-list", list}});
+        poll();
+    }
+    EXPECT_EQ(texts(*history).mid(0, 2), QStringList({"two.txt", "one.txt"}));
 }
 
 TEST_F(ClipboardHistoryTest, TheLimitAsStoredCutsTheListAtTheNextCopy) {

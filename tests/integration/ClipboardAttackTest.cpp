@@ -7,7 +7,8 @@
 // and the strip opens. Each attack lasts CORVANE_ATTACK_SECONDS (3 by default). And the clipboard's
 // reader against owners that answer outside the protocol or past its bounds (none of them gets
 // text taken in), against answers that come in faster than it takes them, and against its own
-// event loop held past the time an owner is given.
+// event loop held past the time an owner is given. And a password manager taking the clipboard
+// while a slow owner's copy is read: nothing of the read that spanned the change is recorded.
 #include "support/EventLoopGaps.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
@@ -217,6 +218,78 @@ TEST(ClipboardAttack, AMarkedCopyIsRecordedOnlyWhenItsMarkerReadsAsNoPassword) {
     }
 }
 
+// Waits for the owner to say `line`, without turning the event loop: nothing of the clipboard is
+// heard meanwhile.
+bool waitForLine(QProcess& owner, QByteArray& said, const QByteArray& line) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains(line + '\n') && waited.elapsed() < waitMs) {
+        owner.waitForReadyRead(50);
+        said += owner.readAllStandardOutput();
+    }
+    return said.contains(line + '\n');
+}
+
+TEST(ClipboardAttack, ACopyWhoseOwnerChangedWhileItWasReadRecordsNothingOfIt) {
+    LiveApp app;
+    app.settings().setClipboardRetentionDays(1);
+    ClipboardHistory& history = app.state().clipboard();
+    history.setEnabled(true);
+    const QString second = QStringLiteral("second owner's copy");
+    // A slow owner answers its types 0.3 s late; 0.1 s after it took the clipboard, a password
+    // manager takes it (or the slow owner itself, copying a password), ignoring the requests'
+    // time: its marked copy is read as a copy of its own, the marker first, and nothing of it is
+    // recorded, nor of the read that spanned the change. The slow owner's late answer still finds
+    // the window it was asked from (a window gone under an answer ends many a program)
+    const auto handover = [&](const QStringList& arguments) {
+        QProcess owner;
+        owner.start(QStringLiteral(CORVANE_CLIPBOARD_OWNER),
+                    QStringList{"handover", "300", "100"} + arguments);
+        QByteArray said;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                said += owner.readAllStandardOutput();
+                return said.contains("marker asked") &&
+                       (said.contains("first answered late") || said.contains("answer lost"));
+            },
+            waitMs));
+        EXPECT_FALSE(said.contains("answer lost"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return history.readsInFlight() == 0; }, waitMs));
+        owner.kill();
+        owner.waitForFinished(waitMs);
+    };
+    // Five times a password manager, once the slow owner itself: how many recorded anything
+    int recorded = 0;
+    for (const char* how : {"other", "other", "other", "other", "other", "same"}) {
+        const QUuid newest = history.items().empty() ? QUuid() : history.items()[0].id;
+        handover({how});
+        recorded += !history.items().empty() && history.items()[0].id != newest;
+    }
+    EXPECT_EQ(recorded, 0);
+    EXPECT_TRUE(history.items().empty());
+
+    // Nor in the saved index, once a save has come after them
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-quiet", "-i"});
+    ASSERT_TRUE(xclip.waitForStarted(waitMs));
+    xclip.write("after the handovers");
+    xclip.closeWriteChannel();
+    const QString index = history.store().directory() + "/index.json";
+    const auto saved = [&] {
+        QFile file(index);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved().contains("after the handovers"); }, waitMs));
+    EXPECT_FALSE(saved().contains(second.toUtf8()));
+    xclip.kill();
+    xclip.waitForFinished(waitMs);
+
+    // Its marker saying it is no password, the new owner's copy is recorded, once
+    handover({"other", "other"});
+    ASSERT_EQ(history.items().size(), 2u);
+    EXPECT_EQ(history.items()[0].text, second);
+}
+
 QStringList textOnly(const QStringList& types) {
     return types.filter(QStringLiteral("text/plain"));
 }
@@ -304,6 +377,62 @@ TEST(ClipboardAttack, AnswersOutsideTheProtocolOrPastItsBoundsBringNoText) {
     EXPECT_FALSE(done);
     owner.kill();
     owner.waitForFinished(waitMs);
+}
+
+TEST(ClipboardAttack, AReadAsksWithItsOwnersTimeAndWithoutNoticesComparesOwnersBeforeAndAfter) {
+    QtScheduler scheduler;
+    {
+        // A password manager that keeps to the protocol takes the clipboard between the notice
+        // of the last owner and the read: it refuses the read, asked with that owner's time
+        X11Pasteboard pasteboard(scheduler, desktop().displayName().toLocal8Bit());
+        QProcess owner;
+        ASSERT_TRUE(own(owner, {"handover", "0", "1000", "strict"}, pasteboard));
+        QByteArray said;
+        ASSERT_TRUE(waitForLine(owner, said, "second took"));
+        const std::optional<PasteboardContent> content = readText(pasteboard);
+        EXPECT_FALSE(content && content->data.contains(QStringLiteral("text/plain")));
+        said += owner.readAllStandardOutput();
+        EXPECT_TRUE(said.contains("second refused")) << said.toStdString();
+        EXPECT_FALSE(said.contains("second sent")) << said.toStdString();
+        owner.kill();
+        owner.waitForFinished(waitMs);
+    }
+
+    // A server that sends no notices: an owner that changes during a read is seen by comparing
+    // the owners before and after it; an owner that stays is read
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "64x64x24", "-extension", "XFIXES"});
+    // It writes its display's number once it is ready
+    QByteArray number;
+    QElapsedTimer starting;
+    starting.start();
+    while (!number.contains('\n') && server.state() != QProcess::NotRunning && starting.elapsed() < 30000) {
+        server.waitForReadyRead(50);
+        number += server.readAllStandardOutput();
+    }
+    ASSERT_TRUE(number.contains('\n'));
+    const QByteArray display = ':' + number.trimmed();
+    {
+        X11Pasteboard pasteboard(scheduler, display);
+        EXPECT_FALSE(pasteboard.reportsChanges());
+        QProcess owner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        owner.setProcessEnvironment(environment);
+        owner.start(QStringLiteral(CORVANE_CLIPBOARD_OWNER), {"handover", "800", "500", "other"});
+        QByteArray said;
+        ASSERT_TRUE(waitForLine(owner, said, "first took"));
+        const std::optional<PasteboardContent> spanned = readText(pasteboard);
+        EXPECT_FALSE(spanned && spanned->data.contains(QStringLiteral("text/plain")));
+        const std::optional<PasteboardContent> stayed = readText(pasteboard);
+        ASSERT_TRUE(stayed);
+        EXPECT_EQ(stayed->data.value(QStringLiteral("text/plain")).toStdString(), "second owner's copy");
+        owner.kill();
+        owner.waitForFinished(waitMs);
+    }
+    server.terminate();
+    server.waitForFinished(waitMs);
 }
 
 TEST(ClipboardAttack, AnOwnerThatAnswersInTimeIsHeardThoughTheEventLoopWasHeldLonger) {

@@ -6,10 +6,6 @@
 #include <QByteArrayList>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-#include <QSet>
 #include <QSocketNotifier>
 
 #include <xcb/xcbext.h>
@@ -30,9 +26,6 @@ bool isPlainTextTarget(const QString& name) {
            name == QLatin1String("TEXT") || name.startsWith(QLatin1String("text/plain"));
 }
 
-// Atom names are remembered up to this many; past it the memory starts afresh, so owners that
-// offer ever new names cannot grow it without end.
-constexpr qsizetype atomNameCacheLimit = 8192;
 // How long one turn of the event loop spends on the clipboard's events before it lets others run.
 constexpr qint64 dispatchSliceMs = 10;
 
@@ -42,11 +35,6 @@ qsizetype roomLeft(bool listingTypes, qsizetype received) {
     const qsizetype limit =
         listingTypes ? qsizetype(X11Pasteboard::typeListLimit) * 4 : X11Pasteboard::sizeLimit;
     return std::max<qsizetype>(limit - received, 0);
-}
-
-QClipboard* qtClipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                        : nullptr;
 }
 
 } // namespace
@@ -78,6 +66,14 @@ struct X11Pasteboard::Read {
     qsizetype received = 0;
     // The request for the answer's property, while its reply is on its way.
     std::optional<unsigned int> asked;
+    // Asked with: the owner's time as its notification gave it.
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    // Without notifications, the requests for the owner as the read began and once its content
+    // was in, while their replies are on their way.
+    std::optional<unsigned int> ownerBefore;
+    std::optional<unsigned int> ownerAfter;
+    // A request to the owner is out, its answer not yet announced.
+    bool converting = false;
     Instant started;
     TimerHandle timer;
 };
@@ -129,70 +125,11 @@ X11Pasteboard::~X11Pasteboard() {
         return;
     for (const auto& read : m_reads)
         xcb_destroy_window(m_x->raw(), read->window);
+    for (const Retired& retired : m_retired)
+        xcb_destroy_window(m_x->raw(), retired.window);
     if (m_watcher != XCB_WINDOW_NONE)
         xcb_destroy_window(m_x->raw(), m_watcher);
     m_x->flush();
-}
-
-xcb_atom_t X11Pasteboard::intern(const QString& name) {
-    if (const auto it = m_atoms.constFind(name); it != m_atoms.constEnd())
-        return *it;
-    const QByteArray bytes = name.toLatin1();
-    xcb_connection_t* c = m_x->raw();
-    X11Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(bytes.size()), bytes.constData()), nullptr));
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    m_atoms.insert(name, atom);
-    m_atomNames.insert(atom, name);
-    return atom;
-}
-
-std::optional<QStringList> X11Pasteboard::atomNames(Read& read, const std::vector<uint32_t>& offered) {
-    // No owner has a reason to offer thousands of types, and each name not yet known costs the
-    // server a reply. An offer of more is not looked at in part: a type left out might be the
-    // marker that keeps it from the history.
-    std::vector<uint32_t> atoms;
-    QSet<uint32_t> seen;
-    for (uint32_t atom : offered) {
-        if (atom == XCB_ATOM_NONE || seen.contains(atom))
-            continue;
-        if (int(atoms.size()) == typeLimit) {
-            qCDebug(lcApp,
-                    "The clipboard's owner offered more than %d types for one copy; nothing is recorded",
-                    typeLimit);
-            return std::nullopt;
-        }
-        seen.insert(atom);
-        atoms.push_back(atom);
-    }
-    if (m_atomNames.size() > atomNameCacheLimit) {
-        m_atomNames.clear();
-        m_atoms.clear();
-    }
-    // Atoms never change their names: each is asked once, all unknown ones in one round trip.
-    xcb_connection_t* c = m_x->raw();
-    std::vector<std::pair<uint32_t, xcb_get_atom_name_cookie_t>> asked;
-    for (uint32_t atom : atoms)
-        if (!m_atomNames.contains(atom))
-            asked.emplace_back(atom, xcb_get_atom_name(c, atom));
-    for (const auto& [atom, cookie] : asked) {
-        X11Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookie, nullptr));
-        const QString name = reply ? QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
-                                                         xcb_get_atom_name_name_length(reply.get()))
-                                   : QString();
-        m_atomNames.insert(atom, name);
-        if (!name.isEmpty())
-            m_atoms.insert(name, atom);
-    }
-    QStringList names;
-    for (uint32_t atom : atoms) {
-        const QString name = m_atomNames.value(atom);
-        if (!name.isEmpty()) {
-            names.append(name);
-            read.offered.insert(atom, name);
-        }
-    }
-    return names;
 }
 
 void X11Pasteboard::setChangeHandler(std::function<void(qint64)> handler) {
@@ -235,6 +172,7 @@ qint64 X11Pasteboard::changeCount() {
 void X11Pasteboard::handleEvent(const xcb_generic_event_t& event) {
     const uint8_t type = x11EventType(event);
     if (m_xfixesEvent && type == *m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+        m_ownerTime = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event).selection_timestamp;
         const qint64 change = ++m_changes;
         // Heard after the call that brought the event in has returned (a write among them).
         QMetaObject::invokeMethod(
@@ -244,13 +182,25 @@ void X11Pasteboard::handleEvent(const xcb_generic_event_t& event) {
                     m_handler(change);
             },
             Qt::QueuedConnection);
+        // Whatever comes from here for a read under way may be the new owner's, whom it never
+        // asked: its marker unseen, its content taken for the last owner's. The new owner is read
+        // as a copy of its own. (Ended after the change is handed on, so that it is heard first.)
+        if (!m_reads.empty())
+            qCDebug(lcApp,
+                    "The clipboard changed hands while %zu reads were under way: they end with nothing",
+                    m_reads.size());
+        while (!m_reads.empty())
+            finish(*m_reads.front(), std::nullopt);
         return;
     }
     if (type == XCB_SELECTION_NOTIFY) {
         const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+        if (retiredAnswered(notify.requestor))
+            return;
         for (const auto& read : m_reads) {
             if (read->window != notify.requestor || read->incremental)
                 continue;
+            read->converting = false;
             if (notify.property == XCB_ATOM_NONE)
                 targetDone(*read, std::nullopt); // refused, or nobody owns the clipboard
             else
@@ -286,6 +236,9 @@ void X11Pasteboard::read(TypePicker pick, ReadDone done) {
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, read->window, m_x->root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    read->time = m_ownerTime;
+    if (!m_xfixesEvent)
+        read->ownerBefore = xcb_get_selection_owner(c, m_clipboard).sequence;
     Read& started = *read;
     m_reads.push_back(std::move(read));
     requestTarget(started, m_targets);
@@ -293,7 +246,8 @@ void X11Pasteboard::read(TypePicker pick, ReadDone done) {
 
 void X11Pasteboard::requestTarget(Read& read, xcb_atom_t target) {
     read.targetAtom = target;
-    xcb_convert_selection(m_x->raw(), read.window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
+    read.converting = true;
+    xcb_convert_selection(m_x->raw(), read.window, m_clipboard, target, m_property, read.time);
     m_x->flush();
     restartTimer(read);
 }
@@ -324,7 +278,8 @@ void X11Pasteboard::answerOverdue(Read& read) {
         dispatchEvents(true);
     if (!isUnderWay(target) || target->timer.isValid())
         return;
-    if ((target->asked || m_dispatchQueued) && m_scheduler.elapsedSince(target->started) < readLimit) {
+    if ((target->asked || target->ownerAfter || m_dispatchQueued) &&
+        m_scheduler.elapsedSince(target->started) < readLimit) {
         restartTimer(*target);
         return;
     }
@@ -362,6 +317,12 @@ void X11Pasteboard::takeArrivedAnswers() {
     for (bool took = true; took;) {
         took = false;
         for (const auto& read : m_reads) {
+            if (read->ownerAfter) {
+                if (!takeOwners(*read))
+                    continue;
+                took = true;
+                break;
+            }
             if (!read->asked)
                 continue;
             void* reply = nullptr;
@@ -459,7 +420,7 @@ void X11Pasteboard::targetDone(Read& read, std::optional<QByteArray> bytes) {
         if (bytes) {
             std::vector<uint32_t> atoms(static_cast<size_t>(bytes->size()) / 4);
             std::memcpy(atoms.data(), bytes->constData(), atoms.size() * 4);
-            std::optional<QStringList> types = atomNames(read, atoms);
+            std::optional<QStringList> types = atomNames(read.offered, atoms);
             if (!types) {
                 finish(read, std::nullopt);
                 return;
@@ -506,7 +467,48 @@ void X11Pasteboard::nextTarget(Read& read) {
         requestTarget(read, intern(read.target));
         return;
     }
-    finish(read, std::move(read.content));
+    contentDone(read);
+}
+
+void X11Pasteboard::contentDone(Read& read) {
+    if (m_xfixesEvent) {
+        finish(read, std::move(read.content));
+        return;
+    }
+    read.ownerAfter = xcb_get_selection_owner(m_x->raw(), m_clipboard).sequence;
+    m_x->flush();
+    restartTimer(read);
+}
+
+bool X11Pasteboard::takeOwners(Read& read) {
+    xcb_connection_t* c = m_x->raw();
+    // The owner a reply names: none while the reply is on its way; the window, or none for a
+    // failed request, once taken.
+    const auto owner = [&](std::optional<unsigned int>& asked) -> std::optional<std::optional<xcb_window_t>> {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        const int arrived = xcb_poll_for_reply(c, *asked, &reply, &error);
+        std::free(error);
+        if (arrived == 0)
+            return std::nullopt;
+        asked.reset();
+        const X11Reply<xcb_get_selection_owner_reply_t> got(
+            static_cast<xcb_get_selection_owner_reply_t*>(reply));
+        return got ? std::optional<xcb_window_t>(got->owner) : std::optional<xcb_window_t>();
+    };
+    const std::optional<std::optional<xcb_window_t>> after = owner(read.ownerAfter);
+    if (!after)
+        return false;
+    // Asked for before any request of the read, its reply came in ahead of every answer.
+    const std::optional<std::optional<xcb_window_t>> before =
+        read.ownerBefore ? owner(read.ownerBefore) : std::nullopt;
+    if (before && *before && *after && **before == **after) {
+        finish(read, std::move(read.content));
+        return true;
+    }
+    qCDebug(lcApp, "The clipboard changed hands during a read: it ends with nothing");
+    finish(read, std::nullopt);
+    return true;
 }
 
 void X11Pasteboard::finish(Read& read, std::optional<PasteboardContent> content) {
@@ -516,11 +518,40 @@ void X11Pasteboard::finish(Read& read, std::optional<PasteboardContent> content)
         return;
     std::unique_ptr<Read> ended = std::move(*it);
     m_reads.erase(it);
-    if (ended->asked)
-        xcb_discard_reply(m_x->raw(), *ended->asked);
-    xcb_destroy_window(m_x->raw(), ended->window);
+    discardReplies(*ended);
+    releaseWindow(*ended);
     m_x->flush();
     deliver(std::move(ended->done), std::move(content));
+}
+
+void X11Pasteboard::discardReplies(Read& read) {
+    for (std::optional<unsigned int>* asked : {&read.asked, &read.ownerBefore, &read.ownerAfter})
+        if (*asked)
+            xcb_discard_reply(m_x->raw(), *std::exchange(*asked, std::nullopt));
+}
+
+void X11Pasteboard::releaseWindow(const Read& read) {
+    if (!read.converting) {
+        xcb_destroy_window(m_x->raw(), read.window);
+        return;
+    }
+    // The owner may still write its answer there: a window gone under it is an error that ends
+    // many a program (the default of Xlib), and with it what it holds on the clipboard. The window
+    // goes once the answer is announced, or once no owner would still answer.
+    const xcb_window_t window = read.window;
+    m_retired.push_back(
+        {window, m_scheduler.schedule(readLimit, [this, window] { retiredAnswered(window); })});
+}
+
+bool X11Pasteboard::retiredAnswered(xcb_window_t window) {
+    const auto it = std::find_if(m_retired.begin(), m_retired.end(),
+                                 [&](const Retired& retired) { return retired.window == window; });
+    if (it == m_retired.end())
+        return false;
+    xcb_destroy_window(m_x->raw(), window);
+    m_x->flush();
+    m_retired.erase(it);
+    return true;
 }
 
 void X11Pasteboard::deliver(ReadDone done, std::optional<PasteboardContent> content) {
@@ -538,49 +569,12 @@ void X11Pasteboard::cancelReads() {
     ++m_cancels;
     if (m_x->isValid())
         for (const auto& read : m_reads) {
-            if (read->asked)
-                xcb_discard_reply(m_x->raw(), *read->asked);
-            xcb_destroy_window(m_x->raw(), read->window);
+            discardReplies(*read);
+            releaseWindow(*read);
         }
     m_reads.clear();
     if (m_x->isValid())
         m_x->flush();
-}
-
-void X11Pasteboard::readThroughQt(const TypePicker& pick, const ReadDone& done) {
-    // No X server: Qt's clipboard is in this process and answers at once.
-    PasteboardContent content;
-    QClipboard* clipboard = qtClipboard();
-    if (const QMimeData* mime = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr) {
-        content.types = mime->formats();
-        for (const QString& type : pick(content.types))
-            content.data.insert(type, mime->data(type));
-    }
-    deliver(done, std::move(content));
-}
-
-void X11Pasteboard::write(const std::vector<std::pair<QString, QByteArray>>& representations) {
-    QClipboard* clipboard = qtClipboard();
-    if (!clipboard)
-        return;
-    auto* mime = new QMimeData;
-    for (const auto& [type, bytes] : representations) {
-        mime->setData(type, bytes);
-        // Programs ask for images in many formats; Qt converts a real image to each of them.
-        if (type.startsWith(QLatin1String("image/")) && !mime->hasImage()) {
-            const QImage image = QImage::fromData(bytes);
-            if (!image.isNull())
-                mime->setImageData(image);
-        }
-    }
-    clipboard->setMimeData(mime, QClipboard::Clipboard);
-    if (!m_xfixesEvent)
-        return;
-    // Qt has taken the selection by now; a round trip brings its notification to us, so the
-    // count on return includes this write.
-    X11Reply<xcb_get_input_focus_reply_t> sync(
-        xcb_get_input_focus_reply(m_x->raw(), xcb_get_input_focus(m_x->raw()), nullptr));
-    dispatchEvents();
 }
 
 } // namespace corvane

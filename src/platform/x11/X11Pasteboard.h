@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QClipboard;
 class QObject;
 class QSocketNotifier;
 
@@ -30,6 +31,12 @@ class X11Connection;
 // read empty-handed (an answer that came while this process was busy is not silence). Writes go through Qt's
 // clipboard, which then serves the content. Without XFixes Qt's change signal is counted instead (and
 // polled); without X, reads go to Qt.
+// A read asks with the time the last notification gave the owner, so that an owner keeping to
+// the protocol refuses it once another has taken the clipboard. Many owners answer whatever the
+// time, so a notification that comes before a read's content has all come ends that read with
+// none: the new owner's answers come after its notification. Without notifications the owner
+// is looked up before the read and again once its content is in, and a change ends it the same
+// way (a program taking the clipboard again from the same window goes unseen there).
 class X11Pasteboard final : public Pasteboard {
 public:
     // How long an owner may take for each answer (and each chunk of a large one).
@@ -81,13 +88,27 @@ private:
     bool isUnderWay(const Read* read) const;
     // A read's owner has not answered in its time, as far as the timer knows.
     void answerOverdue(Read& read);
+    // The read's content is all in: it ends with it, once the owner is known to be the one it
+    // started with where no notification would have said otherwise.
+    void contentDone(Read& read);
+    // Ends the read once the owner after its content has come is known (false while not yet).
+    bool takeOwners(Read& read);
+    // Drops the replies the read still waits for.
+    void discardReplies(Read& read);
+    // Destroys the window of a read that has ended, or keeps it while a request to the owner is out.
+    void releaseWindow(const Read& read);
+    // Destroys a kept window, now that its answer has come or will not; false for another window.
+    bool retiredAnswered(xcb_window_t window);
     xcb_atom_t intern(const QString& name);
-    // The names of the offered types, each once, which the read keeps to check answers by; none
-    // when there are more than `typeLimit`.
-    std::optional<QStringList> atomNames(Read& read, const std::vector<uint32_t>& atoms);
+    // The names of the offered types, each once, also put in `named`, which the read keeps to
+    // check answers by; none when there are more than `typeLimit`.
+    std::optional<QStringList> atomNames(QHash<xcb_atom_t, QString>& named,
+                                         const std::vector<uint32_t>& atoms);
     // Runs `done` from the event loop, unless the reads are cancelled first.
     void deliver(ReadDone done, std::optional<PasteboardContent> content);
     void readThroughQt(const TypePicker& pick, const ReadDone& done);
+    // Qt's clipboard; none without a graphical application.
+    static QClipboard* qtClipboard();
 
     Scheduler& m_scheduler;
     std::unique_ptr<X11Connection> m_x;
@@ -100,8 +121,16 @@ private:
     std::optional<uint8_t> m_xfixesEvent;
     xcb_window_t m_watcher = XCB_WINDOW_NONE;
     qint64 m_changes = 0;
+    // The time the server gave the owner of the last notification: what reads ask with.
+    xcb_timestamp_t m_ownerTime = XCB_CURRENT_TIME;
     std::function<void(qint64)> m_handler;
     std::list<std::unique_ptr<Read>> m_reads;
+    // The windows of reads that ended while the owner had a request of theirs to answer.
+    struct Retired {
+        xcb_window_t window;
+        TimerHandle timer;
+    };
+    std::list<Retired> m_retired;
     QHash<xcb_atom_t, QString> m_atomNames;
     QHash<QString, xcb_atom_t> m_atoms;
     // The targets that carry plain text, known for good.

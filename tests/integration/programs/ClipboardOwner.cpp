@@ -25,6 +25,14 @@
 //                      answers the marker with VALUE ("secret" when not given) as HOW says: in
 //                      its own type (own), as UTF8_STRING, STRING or text/plain, refused
 //                      (refuse) or never (silent); prints "marker asked" when it is asked for
+//   handover DELAY GAP HOW [VALUE]  a slow owner takes the clipboard with "first owner's copy",
+//                      answering requests for its types DELAY ms late (as they were when asked);
+//                      GAP ms after, "second owner's copy" and the password-manager marker (VALUE,
+//                      "secret" when not given) take it: from a client that ignores the requests'
+//                      time (other) or refuses those from before it took the clipboard (strict),
+//                      or from the slow owner's window (same). Says "first took", "second took",
+//                      "first answered late", "second refused", "second sent" (each answer),
+//                      "marker asked", and "answer lost" when a requestor's window is gone
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -225,6 +233,132 @@ void serve(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_a
     }
 }
 
+// A copy's owner: its list of types answered `delay` late; with `since`, older requests refused.
+struct Owner {
+    xcb_connection_t* c;
+    std::string text;
+    bool marked;
+    std::chrono::milliseconds delay;
+    xcb_timestamp_t since;
+};
+
+// A request for the list of types answered later, with the list as it was when asked.
+struct Delayed {
+    xcb_selection_request_event_t request;
+    std::vector<xcb_atom_t> types;
+    Clock::time_point due;
+};
+
+// The server's time now, from a change to a property of `window` (`c` has no other events yet).
+xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window) {
+    put(c, window, intern(c, "CORVANE_OWNER_TIME"), XCB_ATOM_STRING, 8, nullptr, 0);
+    xcb_flush(c);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+        const xcb_timestamp_t time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+        std::free(event);
+        if (stamped)
+            return time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+int handover(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_atom_t targets,
+             xcb_atom_t utf8, std::chrono::milliseconds delay, std::chrono::milliseconds gap,
+             const std::string& how, const std::string& value) {
+    const xcb_atom_t marker = intern(c, "x-kde-passwordManagerHint");
+    std::vector<Owner> owners{{c, "first owner's copy", false, delay, XCB_CURRENT_TIME}};
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    say("first took");
+    const Clock::time_point handOver = Clock::now() + gap;
+    std::vector<Delayed> delayed;
+    const auto send = [&](const Owner& owner, const xcb_selection_request_event_t& request, xcb_atom_t type,
+                          uint8_t format, const void* bytes, size_t size) {
+        const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+        if (xcb_generic_error_t* lost = xcb_request_check(
+                owner.c,
+                xcb_change_property_checked(owner.c, XCB_PROP_MODE_REPLACE, request.requestor, property, type,
+                                            format, uint32_t(size / (format / 8)), bytes))) {
+            say("answer lost");
+            std::free(lost);
+            return false;
+        }
+        answer(owner.c, request, property);
+        return true;
+    };
+    const auto respond = [&](const Owner& owner, const xcb_selection_request_event_t& request) {
+        std::vector<xcb_atom_t> types{targets, utf8, marker};
+        types.resize(owner.marked ? 3 : 2);
+        if (owner.since != XCB_CURRENT_TIME && request.time != XCB_CURRENT_TIME &&
+            request.time < owner.since) {
+            say("second refused");
+            answer(owner.c, request, XCB_ATOM_NONE);
+        } else if (request.target == targets && owner.delay.count() > 0) {
+            delayed.push_back({request, types, Clock::now() + owner.delay});
+        } else if (request.target == targets || request.target == utf8) {
+            if (request.target == utf8
+                    ? send(owner, request, utf8, 8, owner.text.data(), owner.text.size())
+                    : send(owner, request, XCB_ATOM_ATOM, 32, types.data(), types.size() * 4))
+                say(owner.c != c ? "second sent" : "first sent");
+        } else if (request.target == marker && owner.marked) {
+            say("marker asked");
+            send(owner, request, marker, 8, value.data(), value.size());
+        } else {
+            answer(owner.c, request, XCB_ATOM_NONE);
+        }
+    };
+    for (bool handedOver = false;;) {
+        const Clock::time_point now = Clock::now();
+        if (!handedOver && now >= handOver) {
+            handedOver = true;
+            xcb_connection_t* taker = c;
+            xcb_window_t taking = window;
+            xcb_timestamp_t since = XCB_CURRENT_TIME;
+            if (how == "same") {
+                owners[0] = {c, "second owner's copy", true, delay, XCB_CURRENT_TIME};
+            } else {
+                taker = xcb_connect(nullptr, nullptr);
+                taking = xcb_generate_id(taker);
+                const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_create_window(taker, XCB_COPY_FROM_PARENT, taking,
+                                  xcb_setup_roots_iterator(xcb_get_setup(taker)).data->root, 0, 0, 1, 1, 0,
+                                  XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                                  &events);
+                since = how == "strict" ? serverTime(taker, taking) : XCB_CURRENT_TIME;
+                owners.push_back({taker, "second owner's copy", true, std::chrono::milliseconds(0), since});
+            }
+            xcb_set_selection_owner(taker, taking, clipboard, since);
+            xcb_flush(taker);
+            say("second took");
+        }
+        std::erase_if(delayed, [&](const Delayed& later) {
+            if (later.due <= now &&
+                send(owners[0], later.request, XCB_ATOM_ATOM, 32, later.types.data(), later.types.size() * 4))
+                say("first answered late");
+            return later.due <= now;
+        });
+        bool any = false;
+        for (const Owner& owner : owners) {
+            xcb_generic_event_t* event = xcb_poll_for_event(owner.c);
+            if (!event)
+                continue;
+            any = true;
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                respond(owner, *reinterpret_cast<xcb_selection_request_event_t*>(event));
+            std::free(event);
+        }
+        pollfd fds[] = {{xcb_get_file_descriptor(owners.front().c), POLLIN, 0},
+                        {xcb_get_file_descriptor(owners.back().c), POLLIN, 0}};
+        ::poll(fds, 2, any ? 0 : 2);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -292,6 +426,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     using std::chrono::milliseconds;
+    if (role == "handover" && (argc == 5 || argc == 6))
+        return handover(c, window, clipboard, targets, utf8, milliseconds(std::atoi(argv[2])),
+                        milliseconds(std::atoi(argv[3])), argv[4], argc == 6 ? argv[5] : "secret");
     if (role == "endless")
         serve(c, window, clipboard, targets, milliseconds(0), true, [&](int) {
             return Offer{{utf8}, utf8, {}};
