@@ -236,6 +236,8 @@ void ClipboardPanelController::choose(const ClipItem& item) {
     const bool paste = m_services.settings.clipboardPasteDirectly();
     if (paste && front != 0)
         m_services.paste.watchFocus(front);
+    if (paste)
+        m_keyboard.pasteFollows();
     hide();
     // The keyboard goes back now, not when the fade ends; also from a strip chosen from before it
     // had the keyboard, which may still be on its way to it (closing gave it back only if it had it).
@@ -250,12 +252,15 @@ void ClipboardPanelController::choose(const ClipItem& item) {
 
 void ClipboardPanelController::pasteWhenFocused(uint32_t window, Instant since) {
     // Without a window to return to, the paste goes wherever the keyboard is.
+    // Keys typed after the choice, kept while the strip had the keyboard, follow the paste.
     if (window == 0 || m_services.paste.hasFocus(window)) {
         m_services.paste.sendPaste();
+        m_keyboard.pasted();
         return;
     }
     if (m_services.scheduler.elapsedSince(since) >= focusTimeout) {
         qCInfo(lcApp, "Clipboard paste dropped: the window in front did not get the keyboard back");
+        m_keyboard.pasted();
         return;
     }
     m_pasteTimer = m_services.scheduler.schedule(focusPollInterval,
@@ -326,7 +331,10 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
         // Keys typed into any other window of ours pass untouched.
         if (!widget || widget->window() != m_panel)
             return false;
-        return handleKey(static_cast<QKeyEvent*>(event)->key());
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool handled = handleKey(key);
+        m_keyboard.keyHandled(key);
+        return handled;
     }
     if (event->type() == QEvent::WindowActivate && watched == m_panel.data())
         m_keyboard.activated();

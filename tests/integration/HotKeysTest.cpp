@@ -211,7 +211,7 @@ TEST_F(HotKeys, AHoldPassesKeysToItsWindowUntilTheWindowHasTheKeyboardOrItIsRele
     ASSERT_EQ(activeWindow(), front);
 
     corvane::HotKeys& hotKeys = *app.platform().hotKeys;
-    hotKeys.holdKeyboard();
+    hotKeys.holdKeyboard({});
     hotKeys.releaseKeyboard(target.winId());
     // The window does not have the keyboard yet: a key typed now still goes to it, and the
     // keyboard stays held

@@ -13,8 +13,11 @@
 #include "clipboard/ClipboardPanelController.h"
 #include "platform/HotKeys.h"
 #include "platform/ModifierBits.h"
+#include "shelf/FilePanel.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -123,6 +126,22 @@ protected:
         return std::nullopt;
     }
 
+    std::vector<xcb_keycode_t> stripHotKey() const {
+        return {input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_Shift_L), input.keycode(XKB_KEY_v)};
+    }
+    // The strip's hot key and then `keys`, one after the other, typed while the main thread is
+    // held late.
+    void typeAfterTheStripsHotKey(const std::vector<xcb_keysym_t>& keys) {
+        typeWhileTheMainThreadIsHeld(1500ms, [&] {
+            Typist typist(display);
+            if (!waitForTheHold())
+                return;
+            typist.type(stripHotKey());
+            for (xcb_keysym_t key : keys)
+                typist.type({input.keycode(key)});
+        });
+    }
+
     LiveApp app;
     FocusedPrograms programs;
     QTemporaryDir scratch;
@@ -204,9 +223,16 @@ TEST_F(KeyboardHolds, TheStripsHotKeyKeepsWhatIsTypedAfterItForTheStripAtMostUnt
     ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.isShown(); }, waitMs));
 
     // Held longer than the hold's limit: the keys typed meanwhile go on to the program in front, in
-    // order, while the main thread is still held.
+    // order, at the limit, while the main thread is still held.
     before = keysLogged().size();
     std::optional<Milliseconds> took;
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
     typeWhileTheMainThreadIsHeld(7000ms, [&] {
         Typist keys(display);
         if (!waitForTheHold())
@@ -220,6 +246,82 @@ TEST_F(KeyboardHolds, TheStripsHotKeyKeepsWhatIsTypedAfterItForTheStripAtMostUnt
                                   << keysLogged().mid(before).join(' ').toStdString();
     std::cout << "The keys held for the strip went on to the program in front " << took->count()
               << " ms later\n";
+    // At the limit, not before it; the bound leaves a loaded machine a second.
+    EXPECT_GT(took->count(), 4500);
+    EXPECT_LT(took->count(), 6000);
+    // The press the main thread reads seconds late opens nothing, once it is read (a strip opened
+    // later than this is missed, never wrongly seen): the keys typed after it go on to the program
+    // in front.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return strip.isShown(); }, 1000));
+    before = keysLogged().size();
+    input.type({XKB_KEY_q});
+    input.type({XKB_KEY_w});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return loggedInOrder({"Q", "W"}, before);
+        },
+        waitMs))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    EXPECT_FALSE(strip.isShown());
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("waited for the product too long").size() == 1)
+        << warnings.join('\n').toStdString();
+    // The hot key is not taken for held down: one press opens the strip, the next closes it.
+    input.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isShown(); }, waitMs));
+    input.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.isShown(); }, waitMs));
+}
+
+TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFrontInOrder) {
+    ASSERT_NE(logger, XCB_WINDOW_NONE);
+    ClipboardPanelController& strip = app.state().clipboardPanel();
+    // Closed for good, so that the next hot key opens it anew: faded out, and with the keyboard back.
+    const auto closed = [&] {
+        return strip.panel() && !strip.panel()->isVisible() && !QGuiApplication::focusWindow();
+    };
+    const auto closedAndLogged = [&](const QStringList& keys, qsizetype before) {
+        return QTest::qWaitFor([&] { return closed() && loggedInOrder(keys, before); }, waitMs);
+    };
+
+    // Escape closes the strip: it took a and b, the program in front gets x, y and z
+    qsizetype before = keysLogged().size();
+    typeAfterTheStripsHotKey({XKB_KEY_a, XKB_KEY_b, XKB_KEY_Escape, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
+    EXPECT_TRUE(closedAndLogged({"X", "Y", "Z"}, before))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    EXPECT_FALSE(loggedInOrder({"A"}, before) || loggedInOrder({"B"}, before) ||
+                 loggedInOrder({"Esc"}, before));
+
+    // Return with nothing to choose leaves the strip open: what follows is its own
+    typeAfterTheStripsHotKey({XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.model().query() == "xy"; }, waitMs))
+        << "the strip's search holds \"" << strip.model().query().toStdString() << "\"";
+    input.type({XKB_KEY_Escape});
+    ASSERT_TRUE(QTest::qWaitFor(closed, waitMs));
+
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-quiet", "-i"});
+    ASSERT_TRUE(owner.waitForStarted(waitMs));
+    owner.write("chosen");
+    owner.closeWriteChannel();
+    ClipboardHistory& history = app.state().clipboard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.items().empty(); }, waitMs));
+
+    // Keypad Enter chooses without pasting: the program in front gets x, y and z
+    app.settings().setClipboardPasteDirectly(false);
+    before = keysLogged().size();
+    typeAfterTheStripsHotKey({XKB_KEY_KP_Enter, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
+    EXPECT_TRUE(closedAndLogged({"X", "Y", "Z"}, before))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+
+    // Return chooses and pastes: the paste (Ctrl+V) lands first, then x, y and z
+    app.settings().setClipboardPasteDirectly(true);
+    before = keysLogged().size();
+    typeAfterTheStripsHotKey({XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
+    EXPECT_TRUE(closedAndLogged({"V", "X", "Y", "Z"}, before))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    owner.kill();
+    owner.waitForFinished(waitMs);
 }
 
 } // namespace

@@ -55,6 +55,11 @@ bool X11HotKeyReader::holdEnds(std::uint64_t hold) {
     return true;
 }
 
+bool X11HotKeyReader::isHoldOn(std::uint64_t hold) {
+    const std::lock_guard lock(m_mutex);
+    return m_holdSince && hold == m_lastHold;
+}
+
 void X11HotKeyReader::pullLocked(bool socket) {
     // Taking the events and keeping them happen under one lock, so that they stay in order
     // whichever thread takes them.

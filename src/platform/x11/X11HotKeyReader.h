@@ -62,6 +62,8 @@ public:
     // The hold ends before the main thread gives the keyboard back (so that a hold begun right after
     // is bounded in its turn); false when it is over already (ended at its limit) or unknown.
     bool holdEnds(std::uint64_t hold);
+    // Whether `hold` is the one on now: false once it ended (at its limit, or by `holdEnds`).
+    bool isHoldOn(std::uint64_t hold);
 
 private:
     // On the reader's thread.

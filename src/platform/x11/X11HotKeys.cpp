@@ -5,9 +5,14 @@
 #include "platform/x11/X11Keymap.h"
 #include "runtime/Log.h"
 
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 namespace corvane {
 
@@ -16,6 +21,20 @@ constexpr uint8_t badAccess = 10;
 
 using FreeEvent = X11HotKeyReader::FreeEvent;
 using Event = X11HotKeyReader::Event;
+
+// The keys a window may be closed with.
+std::optional<uint32_t> keysymOf(Qt::Key key) {
+    switch (key) {
+    case Qt::Key_Escape:
+        return XKB_KEY_Escape;
+    case Qt::Key_Return:
+        return XKB_KEY_Return;
+    case Qt::Key_Enter:
+        return XKB_KEY_KP_Enter;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -152,7 +171,7 @@ void X11HotKeys::unregisterHotKey(Id id) {
 
 void X11HotKeys::endHoldOnceHotKeysAreUp() {
     // A hold that waits for a hot key to come up must not outlive the hot key it waits for.
-    if (m_passTo != XCB_WINDOW_NONE && !isHotKeyDown() && !m_awaitingFocus)
+    if (m_passTo != XCB_WINDOW_NONE && !isHotKeyDown() && !m_awaitingFocus && !m_waitingForOwner)
         endHold();
 }
 
@@ -187,9 +206,10 @@ void X11HotKeys::handle(Item item) {
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(*event);
         if (!isHotKeyEvent(key)) {
             m_held.push_back(key);
-            // Once released towards a window, the hold only waits for the hot key to come up.
-            if (m_passTo != XCB_WINDOW_NONE) {
-                sendHeldKeys(m_passTo);
+            // Once released towards a window, the hold only waits for the hot key to come up (or
+            // for the window's owner to say whether a closing key closed it).
+            if (m_passTo != XCB_WINDOW_NONE && !m_waitingForOwner) {
+                sendHeldKeys(m_passTo, true);
                 xcb_flush(m_keyboard.raw());
             }
             return;
@@ -213,6 +233,14 @@ void X11HotKeys::handle(Item item) {
     }
     if (type == XCB_KEY_PRESS) {
         const std::uint64_t hold = item.hold;
+        if (hold && !m_reader->isHoldOn(hold)) {
+            // The reader ended the hold its press began before the press was handled: the user has
+            // been typing into the program in front since, and an action run now would take the
+            // keyboard from it, keys and all.
+            qCWarning(lcApp, "A hot key's press waited for the product too long: the keyboard went on to "
+                             "the program in front, and the press does nothing");
+            return;
+        }
         if (hold) {
             // An action that waits in an event loop of its own (a dialog, say) lets it go on there.
             QMetaObject::invokeMethod(
@@ -292,6 +320,7 @@ void X11HotKeys::holdCapped(std::uint64_t hold) {
         return;
     qCWarning(lcApp, "The keyboard was held for the product too long: given back to the program in front");
     settleHold();
+    m_waitingForOwner = false;
     sendHeldKeys(m_passTo);
     if (m_watched != XCB_WINDOW_NONE) {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
@@ -322,9 +351,17 @@ bool X11HotKeys::isHotKeyEvent(const xcb_key_press_event_t& event) const {
     return false;
 }
 
-void X11HotKeys::holdKeyboard() {
+void X11HotKeys::holdKeyboard(const std::vector<Qt::Key>& closingKeys) {
     if (m_holding || !m_reader || xcb_connection_has_error(m_keyboard.raw()))
         return;
+    m_closingKeys.clear();
+    if (m_keyboard.hasKeymap()) {
+        for (Qt::Key key : closingKeys) {
+            if (const std::optional<uint32_t> keysym = keysymOf(key))
+                for (xcb_keycode_t keycode : m_keyboard.keymap().keycodesOfSymbol(*keysym))
+                    m_closingKeys.insert(keycode);
+        }
+    }
     xcb_connection_t* c = m_keyboard.raw();
     // Within a hot key's press this turns its passive grab into one that outlasts the key. The
     // keyboard stays frozen, its keys kept in the server, until the hold is released towards a
@@ -369,10 +406,12 @@ void X11HotKeys::takeHeldEvents(std::vector<Item>& passed) {
     }
 }
 
-void X11HotKeys::sendHeldKeys(xcb_window_t window) {
-    for (xcb_key_press_event_t key : m_held) {
-        if (window == XCB_WINDOW_NONE)
-            break;
+void X11HotKeys::sendHeldKeys(xcb_window_t window, bool stopAtClosingKey) {
+    std::size_t sent = 0;
+    while (window != XCB_WINDOW_NONE && sent < m_held.size()) {
+        xcb_key_press_event_t key = m_held[sent++];
+        const bool closing = stopAtClosingKey && m_closingKeys.count(key.detail) &&
+                             x11EventType(reinterpret_cast<const xcb_generic_event_t&>(key)) == XCB_KEY_PRESS;
         // As the server would have sent it, had the window had the keyboard.
         key.event = window;
         key.child = XCB_WINDOW_NONE;
@@ -382,8 +421,90 @@ void X11HotKeys::sendHeldKeys(xcb_window_t window) {
         // No event mask: the event goes to the window's own client, which is us.
         xcb_send_event(m_keyboard.raw(), 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&key));
+        // What follows may be for another window: the one that closing key closes hands over.
+        if (closing) {
+            m_waitingForOwner = true;
+            break;
+        }
     }
+    // Without a window, the keys are dropped.
+    if (window == XCB_WINDOW_NONE)
+        sent = m_held.size();
+    m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(sent));
+}
+
+void X11HotKeys::passHeldKeys(xcb_window_t window) {
+    if (!m_returning) {
+        sendHeldKeys(window);
+        return;
+    }
+    m_toType.insert(m_toType.end(), m_held.begin(), m_held.end());
     m_held.clear();
+}
+
+void X11HotKeys::keyboardGoesOn() {
+    if (!m_waitingForOwner)
+        return;
+    m_waitingForOwner = false;
+    if (!m_holding || m_passTo == XCB_WINDOW_NONE)
+        return;
+    sendHeldKeys(m_passTo, true);
+    xcb_flush(m_keyboard.raw());
+    endHoldOnceHotKeysAreUp();
+}
+
+void X11HotKeys::returnKeyboard(quint64 front, bool later) {
+    settleHold();
+    if (!m_holding || m_passTo == XCB_WINDOW_NONE)
+        return;
+    xcb_connection_t* c = m_keyboard.raw();
+    // Given the keyboard in turn with the ungrab and the typing on this connection, the window in
+    // front surely has it when the kept keys come (another connection's hand-over could come
+    // later). A window gone meanwhile answers with an error: the keys go where the keyboard is.
+    if (const auto window = static_cast<xcb_window_t>(front); window != XCB_WINDOW_NONE)
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    m_waitingForOwner = false;
+    m_awaitingFocus = false;
+    m_returning = true;
+    endHold();
+    m_returning = false;
+    // A hot key still down comes up in the window in front.
+    for (auto& [id, entry] : m_grabs)
+        entry.down = false;
+    if (!later)
+        typeHeldKeys();
+}
+
+void X11HotKeys::typeHeldKeys() {
+    const std::vector<xcb_key_press_event_t> keys = std::exchange(m_toType, {});
+    if (keys.empty() || !m_keyboard.isConnected())
+        return;
+    typeKeys(keys);
+    xcb_flush(m_keyboard.raw());
+}
+
+void X11HotKeys::typeKeys(const std::vector<xcb_key_press_event_t>& keys) {
+    xcb_connection_t* c = m_keyboard.raw();
+    // Typed as new keys: a program that ignores sent keys (xterm) takes these. A release whose
+    // press went to the window that closed has nothing to let go here.
+    std::vector<xcb_keycode_t> down;
+    for (const xcb_key_press_event_t& key : keys) {
+        const uint8_t type = x11EventType(reinterpret_cast<const xcb_generic_event_t&>(key));
+        const auto pressed = std::find(down.begin(), down.end(), key.detail);
+        if (type == XCB_KEY_PRESS) {
+            if (pressed == down.end())
+                down.push_back(key.detail);
+        } else if (pressed != down.end()) {
+            down.erase(pressed);
+        } else {
+            continue;
+        }
+        xcb_test_fake_input(c, type, key.detail, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    }
+    // A key still held down as the hold ended comes up in the window it left: left down here, it
+    // would repeat there until its next use.
+    for (auto key = down.rbegin(); key != down.rend(); ++key)
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, *key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
 }
 
 void X11HotKeys::releaseKeyboard(quint64 window) {
@@ -406,15 +527,17 @@ void X11HotKeys::releaseKeyboard(quint64 window) {
     // typed meanwhile goes straight on to the window. The same until the window has the keyboard:
     // the toolkit may count it active a moment before the window manager gives it the keyboard,
     // and a key typed in between would go to the program that had it.
-    const bool focused = target != XCB_WINDOW_NONE && watchFocusOf(target);
-    if (target != XCB_WINDOW_NONE && (isHotKeyDown() || !focused)) {
+    if (target != XCB_WINDOW_NONE) {
+        watchFocusOf(target);
         std::vector<Item> passed;
         takeHeldEvents(passed);
-        sendHeldKeys(target);
+        sendHeldKeys(target, true);
         xcb_flush(m_keyboard.raw());
         m_passTo = target;
         for (Item& item : passed)
             handle(std::move(item));
+        // Over now unless it waits for the hot key, the window's keyboard or its owner's word.
+        endHoldOnceHotKeysAreUp();
         return;
     }
     m_passTo = target;
@@ -448,7 +571,7 @@ void X11HotKeys::endHold() {
     // What came before the release goes on first; hot keys among it act once the hold is over.
     std::vector<Item> passed;
     takeHeldEvents(passed);
-    sendHeldKeys(target);
+    passHeldKeys(target);
     // Over before the keyboard is given back, so that a hold a press begins right after is the
     // reader's to bound.
     m_reader->holdEnds(m_holdNumber);
@@ -456,13 +579,14 @@ void X11HotKeys::endHold() {
     // Keys typed before the server let go are still ours: a round trip brings them all.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     takeHeldEvents(passed);
-    sendHeldKeys(target);
+    passHeldKeys(target);
     if (m_watched != XCB_WINDOW_NONE) {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
         xcb_change_window_attributes(c, m_watched, XCB_CW_EVENT_MASK, &none);
         m_watched = XCB_WINDOW_NONE;
     }
     m_awaitingFocus = false;
+    m_waitingForOwner = false;
     xcb_flush(c);
     m_holding = false;
     m_passTo = XCB_WINDOW_NONE;

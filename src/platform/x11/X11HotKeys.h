@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace corvane {
@@ -51,8 +52,11 @@ public:
     bool isHeldElsewhere(qint64 keyCode, qint64 modifiers) override;
     void setHoldsKeyboard(Id id, bool holds) override;
     bool isHeldByOwnKeyTap(qint64 keyCode, qint64 modifiers) override;
-    void holdKeyboard() override;
+    void holdKeyboard(const std::vector<Qt::Key>& closingKeys) override;
     void releaseKeyboard(quint64 window) override;
+    void keyboardGoesOn() override;
+    void returnKeyboard(quint64 front, bool later) override;
+    void typeHeldKeys() override;
 
 private:
     using Item = X11HotKeyReader::Item;
@@ -86,7 +90,14 @@ private:
     bool isHotKeyEvent(const xcb_key_press_event_t& event) const;
     // Keeps what the keyboard sent during a hold; every other event waits in `passed`.
     void takeHeldEvents(std::vector<Item>& passed);
-    void sendHeldKeys(xcb_window_t window);
+    // Sends the held keys on to `window`; with `stopAtClosingKey`, the keys after a closing key's
+    // press stay held, and the hold waits for the window's owner.
+    void sendHeldKeys(xcb_window_t window, bool stopAtClosingKey = false);
+    // Presses and releases the keys through XTest, as if typed where the keyboard is; a key left
+    // down among them is let go at the end.
+    void typeKeys(const std::vector<xcb_key_press_event_t>& keys);
+    // Ending the hold: to the window it was released towards, or kept to be typed after it closed.
+    void passHeldKeys(xcb_window_t window);
     bool isHotKeyDown() const;
     // Lets the keyboard go on after a hot key's press froze it, beginning `hold`, unless a hold of
     // the product keeps it now or that hold is over.
@@ -125,6 +136,14 @@ private:
     xcb_window_t m_watched = XCB_WINDOW_NONE;
     bool m_awaitingFocus = false;
     std::vector<xcb_key_press_event_t> m_held;
+    // The keys that may close the window the hold is released towards.
+    std::set<xcb_keycode_t> m_closingKeys;
+    // A closing key went on to `m_passTo`: the keys after it are held until its owner's word.
+    bool m_waitingForOwner = false;
+    // The window closed: the keys not passed to it go to the program in front instead.
+    bool m_returning = false;
+    // Kept for `typeHeldKeys`.
+    std::vector<xcb_key_press_event_t> m_toType;
 };
 
 } // namespace corvane
