@@ -65,6 +65,27 @@ private:
     xcb_connection_t* m_connection;
 };
 
+// The warnings logged while it lives.
+class Warnings {
+public:
+    Warnings() : m_previous(qInstallMessageHandler(keep)) { kept().clear(); }
+    ~Warnings() { qInstallMessageHandler(m_previous); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+    static QStringList containing(const QString& text) { return kept().filter(text); }
+
+private:
+    static QStringList& kept() {
+        static QStringList warnings;
+        return warnings;
+    }
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            kept().append(text);
+    }
+    QtMessageHandler m_previous;
+};
+
 class KeyboardHolds : public ::testing::Test {
 protected:
     KeyboardHolds() {
@@ -226,13 +247,7 @@ TEST_F(KeyboardHolds, TheStripsHotKeyKeepsWhatIsTypedAfterItForTheStripAtMostUnt
     // order, at the limit, while the main thread is still held.
     before = keysLogged().size();
     std::optional<Milliseconds> took;
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg)
-                warnings.append(text);
-        });
+    const Warnings warnings;
     typeWhileTheMainThreadIsHeld(7000ms, [&] {
         Typist keys(display);
         if (!waitForTheHold())
@@ -263,9 +278,8 @@ TEST_F(KeyboardHolds, TheStripsHotKeyKeepsWhatIsTypedAfterItForTheStripAtMostUnt
         waitMs))
         << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
     EXPECT_FALSE(strip.isShown());
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(warnings.filter("waited for the product too long").size() == 1)
-        << warnings.join('\n').toStdString();
+    EXPECT_EQ(warnings.containing("waited for the product too long").size(), 1)
+        << warnings.containing("").join('\n').toStdString();
     // The hot key is not taken for held down: one press opens the strip, the next closes it.
     input.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
     EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isShown(); }, waitMs));
@@ -276,6 +290,8 @@ TEST_F(KeyboardHolds, TheStripsHotKeyKeepsWhatIsTypedAfterItForTheStripAtMostUnt
 TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFrontInOrder) {
     ASSERT_NE(logger, XCB_WINDOW_NONE);
     ClipboardPanelController& strip = app.state().clipboardPanel();
+    // Each hold ends with the strip's word, long before its limit.
+    const Warnings warnings;
     // Closed for good, so that the next hot key opens it anew: faded out, and with the keyboard back.
     const auto closed = [&] {
         return strip.panel() && !strip.panel()->isVisible() && !QGuiApplication::focusWindow();
@@ -320,6 +336,8 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
     typeAfterTheStripsHotKey({XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
     EXPECT_TRUE(closedAndLogged({"V", "X", "Y", "Z"}, before))
         << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    EXPECT_TRUE(warnings.containing("too long").isEmpty())
+        << warnings.containing("").join('\n').toStdString();
     owner.kill();
     owner.waitForFinished(waitMs);
 }
