@@ -28,9 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace corvane::testing {
@@ -222,6 +225,30 @@ TEST_F(HotKeys, AHoldPassesKeysToItsWindowUntilTheWindowHasTheKeyboardOrItIsRele
     hotKeys.releaseKeyboard(target.winId());
     EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs)) << "the keyboard is still held";
     EXPECT_EQ(activeWindow(), front);
+
+    // While another program holds the server, neither the release nor the end of a hold waits for
+    // it: their questions are answered on the hot keys' own thread
+    hotKeys.holdKeyboard({});
+    ASSERT_TRUE(QTest::qWaitFor([] { return !isKeyboardFree(); }, waitMs));
+    std::atomic<bool> serverHeld = false;
+    std::thread holder([&] {
+        xcb_connection_t* other = xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr);
+        xcb_grab_server(other);
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+        serverHeld = true;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        xcb_ungrab_server(other);
+        xcb_disconnect(other);
+    });
+    while (!serverHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    hotKeys.releaseKeyboard(target.winId());
+    hotKeys.releaseKeyboard(target.winId());
+    const auto took = std::chrono::steady_clock::now() - start;
+    holder.join();
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs)) << "the keyboard is still held";
 }
 
 TEST(KeymapNotices, AHotKeyHeldAcrossAKeymapNoticeKeepsItsGrabAndItsRelease) {

@@ -197,15 +197,34 @@ void X11HotKeys::readEvents() {
 
 void X11HotKeys::handle(Item item) {
     if (!item.event) {
-        holdCapped(item.hold);
+        switch (item.notice) {
+        case X11HotKeyReader::Notice::holdCapped:
+            holdCapped(item.hold);
+            break;
+        case X11HotKeyReader::Notice::focus:
+            focusAnswered(item);
+            break;
+        case X11HotKeyReader::Notice::mark:
+            holdOver(item.hold);
+            break;
+        case X11HotKeyReader::Notice::none:
+            break;
+        }
         return;
     }
     const Event& event = item.event;
     const uint8_t type = x11EventType(*event);
-    if (m_holding && (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)) {
+    if ((m_holding || m_ending) && (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)) {
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(*event);
         if (!isHotKeyEvent(key)) {
             m_held.push_back(key);
+            // Typed before the server let go of a hold that ended: where the hold's keys went.
+            // Those of a hold on now come only once it is released, after that.
+            if (m_ending) {
+                passHeldKeys(m_endingTo, m_endingReturning);
+                xcb_flush(m_keyboard.raw());
+                return;
+            }
             // Once released towards a window, the hold only waits for the hot key to come up (or
             // for the window's owner to say whether a closing key closed it).
             if (m_passTo != XCB_WINDOW_NONE && !m_waitingForOwner) {
@@ -433,8 +452,8 @@ void X11HotKeys::sendHeldKeys(xcb_window_t window, bool stopAtClosingKey) {
     m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
-void X11HotKeys::passHeldKeys(xcb_window_t window) {
-    if (!m_returning) {
+void X11HotKeys::passHeldKeys(xcb_window_t window, bool typed) {
+    if (!typed) {
         sendHeldKeys(window);
         return;
     }
@@ -476,6 +495,9 @@ void X11HotKeys::returnKeyboard(quint64 front, bool later) {
 }
 
 void X11HotKeys::typeHeldKeys() {
+    // Keys that still come from before the server let go are typed as they come.
+    if (m_ending && m_endingReturning)
+        m_typeAtEnd = true;
     const std::vector<xcb_key_press_event_t> keys = std::exchange(m_toType, {});
     if (keys.empty() || !m_keyboard.isConnected())
         return;
@@ -548,21 +570,25 @@ void X11HotKeys::releaseKeyboard(quint64 window) {
         entry.down = false;
 }
 
-bool X11HotKeys::watchFocusOf(xcb_window_t window) {
+void X11HotKeys::watchFocusOf(xcb_window_t window) {
     xcb_connection_t* c = m_keyboard.raw();
     // Told first, asked after: a focus that comes in between is heard of all the same.
     const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
     m_watched = window;
+    m_awaitingFocus = true;
+    const xcb_get_input_focus_cookie_t focus = xcb_get_input_focus(c);
     const xcb_get_window_attributes_cookie_t shown = xcb_get_window_attributes(c, window);
-    const std::unique_ptr<xcb_get_input_focus_reply_t, FreeEvent> focus(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeEvent> attributes(
-        xcb_get_window_attributes_reply(c, shown, nullptr));
+    xcb_flush(c);
+    m_reader->awaitFocus(window, focus, shown);
+}
+
+void X11HotKeys::focusAnswered(const Item& answer) {
     // A window not on the screen (or gone) gets no keyboard to wait for.
-    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    m_awaitingFocus = viewable && (!focus || focus->focus != window);
-    return !m_awaitingFocus;
+    if (!m_awaitingFocus || answer.window != m_watched || (answer.viewable && !answer.focused))
+        return;
+    m_awaitingFocus = false;
+    endHoldOnceHotKeysAreUp();
 }
 
 void X11HotKeys::endHold() {
@@ -571,27 +597,39 @@ void X11HotKeys::endHold() {
     // What came before the release goes on first; hot keys among it act once the hold is over.
     std::vector<Item> passed;
     takeHeldEvents(passed);
-    passHeldKeys(target);
+    passHeldKeys(target, m_returning);
     // Over before the keyboard is given back, so that a hold a press begins right after is the
     // reader's to bound.
     m_reader->holdEnds(m_holdNumber);
     xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-    // Keys typed before the server let go are still ours: a round trip brings them all.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    takeHeldEvents(passed);
-    passHeldKeys(target);
+    // Keys typed before the server let go are still ours, and go where these went: they all come
+    // before the answer to a request sent after the ungrab, which the reader's thread awaits.
+    const xcb_get_input_focus_cookie_t after = xcb_get_input_focus(c);
     if (m_watched != XCB_WINDOW_NONE) {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
         xcb_change_window_attributes(c, m_watched, XCB_CW_EVENT_MASK, &none);
         m_watched = XCB_WINDOW_NONE;
     }
+    xcb_flush(c);
+    m_ending = ++m_lastMark;
+    m_endingTo = target;
+    m_endingReturning = m_returning;
+    m_typeAtEnd = false;
+    m_reader->awaitMark(m_ending, after);
     m_awaitingFocus = false;
     m_waitingForOwner = false;
-    xcb_flush(c);
     m_holding = false;
     m_passTo = XCB_WINDOW_NONE;
     for (Item& item : passed)
         handle(std::move(item));
+}
+
+void X11HotKeys::holdOver(std::uint64_t mark) {
+    if (mark != m_ending)
+        return;
+    m_ending = 0;
+    if (m_endingReturning && m_typeAtEnd)
+        typeHeldKeys();
 }
 
 void X11HotKeys::keymapChanged() {

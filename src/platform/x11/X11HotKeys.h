@@ -97,18 +97,22 @@ private:
     // down among them is let go at the end.
     void typeKeys(const std::vector<xcb_key_press_event_t>& keys);
     // Ending the hold: to the window it was released towards, or kept to be typed after it closed.
-    void passHeldKeys(xcb_window_t window);
+    void passHeldKeys(xcb_window_t window, bool typed);
     bool isHotKeyDown() const;
     // Lets the keyboard go on after a hot key's press froze it, beginning `hold`, unless a hold of
     // the product keeps it now or that hold is over.
     void letKeyboardGoOn(std::uint64_t hold);
     // Reads the server's answer to the hold, once: a refused hold ends here.
     void settleHold();
-    // Hears from now on when `window` gets the keyboard or goes; whether there is nothing to wait
-    // for: it has the keyboard now, or it is not on the screen to get it.
-    bool watchFocusOf(xcb_window_t window);
-    // Gives the keyboard back; held keys go to `m_passTo`, or nowhere when it is none.
+    // Hears from now on when `window` gets the keyboard or goes, and asks whether it has the
+    // keyboard now or is off the screen (nothing to wait for then); the reader's thread reads the
+    // answer (`focusAnswered`).
+    void watchFocusOf(xcb_window_t window);
+    void focusAnswered(const Item& answer);
+    // Gives the keyboard back; held keys go to `m_passTo`, or nowhere when it is none, and so do
+    // those typed before the server let go, which come until `holdOver`.
     void endHold();
+    void holdOver(std::uint64_t mark);
     void endHoldOnceHotKeysAreUp();
     void keymapChanged();
     void regrabAfterKeymapChange();
@@ -144,6 +148,13 @@ private:
     bool m_returning = false;
     // Kept for `typeHeldKeys`.
     std::vector<xcb_key_press_event_t> m_toType;
+    // A hold ended, the reader's word that all it took has come not in yet (its mark), where what
+    // comes meanwhile goes, and whether it is typed when the word comes.
+    std::uint64_t m_ending = 0;
+    std::uint64_t m_lastMark = 0;
+    xcb_window_t m_endingTo = XCB_WINDOW_NONE;
+    bool m_endingReturning = false;
+    bool m_typeAtEnd = false;
 };
 
 } // namespace corvane
