@@ -5,14 +5,9 @@
 #include "platform/x11/X11Keymap.h"
 #include "runtime/Log.h"
 
-#include <xcb/xtest.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
-
 #include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <set>
-#include <utility>
 
 namespace corvane {
 
@@ -22,24 +17,10 @@ constexpr uint8_t badAccess = 10;
 using FreeEvent = X11HotKeyReader::FreeEvent;
 using Event = X11HotKeyReader::Event;
 
-// The keys a window may be closed with.
-std::optional<uint32_t> keysymOf(Qt::Key key) {
-    switch (key) {
-    case Qt::Key_Escape:
-        return XKB_KEY_Escape;
-    case Qt::Key_Return:
-        return XKB_KEY_Return;
-    case Qt::Key_Enter:
-        return XKB_KEY_KP_Enter;
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 X11HotKeys::X11HotKeys(const QByteArray& displayName, std::shared_ptr<const X11TappedKeys> tapped)
-    : m_keyboard(displayName, this, {}), m_tapped(std::move(tapped)) {
+    : m_keyboard(displayName, this, {}), m_heldKeys(m_keyboard.raw()), m_tapped(std::move(tapped)) {
     if (!m_keyboard.raw() || xcb_connection_has_error(m_keyboard.raw()))
         return;
     m_reader = std::make_unique<X11HotKeyReader>(m_keyboard.raw(), [this] {
@@ -217,7 +198,7 @@ void X11HotKeys::handle(Item item) {
     if ((m_holding || m_ending) && (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)) {
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(*event);
         if (!isHotKeyEvent(key)) {
-            m_held.push_back(key);
+            m_heldKeys.keep(key);
             // Typed before the server let go of a hold that ended: where the hold's keys went.
             // Those of a hold on now come only once it is released, after that.
             if (m_ending) {
@@ -373,14 +354,8 @@ bool X11HotKeys::isHotKeyEvent(const xcb_key_press_event_t& event) const {
 void X11HotKeys::holdKeyboard(const std::vector<Qt::Key>& closingKeys) {
     if (m_holding || !m_reader || xcb_connection_has_error(m_keyboard.raw()))
         return;
-    m_closingKeys.clear();
-    if (m_keyboard.hasKeymap()) {
-        for (Qt::Key key : closingKeys) {
-            if (const std::optional<uint32_t> keysym = keysymOf(key))
-                for (xcb_keycode_t keycode : m_keyboard.keymap().keycodesOfSymbol(*keysym))
-                    m_closingKeys.insert(keycode);
-        }
-    }
+    if (m_keyboard.hasKeymap())
+        m_heldKeys.setClosingKeys(m_keyboard.keymap(), closingKeys);
     xcb_connection_t* c = m_keyboard.raw();
     // Within a hot key's press this turns its passive grab into one that outlasts the key. The
     // keyboard stays frozen, its keys kept in the server, until the hold is released towards a
@@ -419,46 +394,22 @@ void X11HotKeys::takeHeldEvents(std::vector<Item>& passed) {
         const uint8_t type = item.event ? x11EventType(*item.event) : 0;
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(item.event.get());
         if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && !isHotKeyEvent(*key))
-            m_held.push_back(*key);
+            m_heldKeys.keep(*key);
         else
             passed.push_back(std::move(item));
     }
 }
 
 void X11HotKeys::sendHeldKeys(xcb_window_t window, bool stopAtClosingKey) {
-    std::size_t sent = 0;
-    while (window != XCB_WINDOW_NONE && sent < m_held.size()) {
-        xcb_key_press_event_t key = m_held[sent++];
-        const bool closing = stopAtClosingKey && m_closingKeys.count(key.detail) &&
-                             x11EventType(reinterpret_cast<const xcb_generic_event_t&>(key)) == XCB_KEY_PRESS;
-        // As the server would have sent it, had the window had the keyboard.
-        key.event = window;
-        key.child = XCB_WINDOW_NONE;
-        key.event_x = 0;
-        key.event_y = 0;
-        key.same_screen = 1;
-        // No event mask: the event goes to the window's own client, which is us.
-        xcb_send_event(m_keyboard.raw(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&key));
-        // What follows may be for another window: the one that closing key closes hands over.
-        if (closing) {
-            m_waitingForOwner = true;
-            break;
-        }
-    }
-    // Without a window, the keys are dropped.
-    if (window == XCB_WINDOW_NONE)
-        sent = m_held.size();
-    m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(sent));
+    if (m_heldKeys.sendTo(window, stopAtClosingKey))
+        m_waitingForOwner = true;
 }
 
 void X11HotKeys::passHeldKeys(xcb_window_t window, bool typed) {
-    if (!typed) {
+    if (typed)
+        m_heldKeys.keepForTyping();
+    else
         sendHeldKeys(window);
-        return;
-    }
-    m_toType.insert(m_toType.end(), m_held.begin(), m_held.end());
-    m_held.clear();
 }
 
 void X11HotKeys::keyboardGoesOn() {
@@ -498,35 +449,10 @@ void X11HotKeys::typeHeldKeys() {
     // Keys that still come from before the server let go are typed as they come.
     if (m_ending && m_endingReturning)
         m_typeAtEnd = true;
-    const std::vector<xcb_key_press_event_t> keys = std::exchange(m_toType, {});
-    if (keys.empty() || !m_keyboard.isConnected())
+    if (!m_keyboard.isConnected())
         return;
-    typeKeys(keys);
+    m_heldKeys.type();
     xcb_flush(m_keyboard.raw());
-}
-
-void X11HotKeys::typeKeys(const std::vector<xcb_key_press_event_t>& keys) {
-    xcb_connection_t* c = m_keyboard.raw();
-    // Typed as new keys: a program that ignores sent keys (xterm) takes these. A release whose
-    // press went to the window that closed has nothing to let go here.
-    std::vector<xcb_keycode_t> down;
-    for (const xcb_key_press_event_t& key : keys) {
-        const uint8_t type = x11EventType(reinterpret_cast<const xcb_generic_event_t&>(key));
-        const auto pressed = std::find(down.begin(), down.end(), key.detail);
-        if (type == XCB_KEY_PRESS) {
-            if (pressed == down.end())
-                down.push_back(key.detail);
-        } else if (pressed != down.end()) {
-            down.erase(pressed);
-        } else {
-            continue;
-        }
-        xcb_test_fake_input(c, type, key.detail, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-    }
-    // A key still held down as the hold ended comes up in the window it left: left down here, it
-    // would repeat there until its next use.
-    for (auto key = down.rbegin(); key != down.rend(); ++key)
-        xcb_test_fake_input(c, XCB_KEY_RELEASE, *key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
 }
 
 void X11HotKeys::releaseKeyboard(quint64 window) {
@@ -630,58 +556,6 @@ void X11HotKeys::holdOver(std::uint64_t mark) {
     m_ending = 0;
     if (m_endingReturning && m_typeAtEnd)
         typeHeldKeys();
-}
-
-void X11HotKeys::keymapChanged() {
-    if (m_regrabScheduled)
-        return;
-    m_regrabScheduled = true;
-    // Keymap changes come in bursts: take the grabs over once they have settled.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_regrabScheduled = false;
-            if (!m_keyboard.raw() || xcb_connection_has_error(m_keyboard.raw()))
-                return;
-            regrabAfterKeymapChange();
-        },
-        Qt::QueuedConnection);
-}
-
-void X11HotKeys::regrabAfterKeymapChange() {
-    const auto [locksBefore, locksMoved] = m_keyboard.reloadKeymap();
-    const bool connected = m_keyboard.isConnected();
-    // Most notices change nothing for the hot keys: a second keyboard of the same layout typing
-    // (or a program typing through XTest) announces itself with one. A grab whose key and
-    // modifiers stay is kept, and so is its key's state: let go of for a moment, a press meanwhile
-    // (the very one that made the notice, often) would reach the program in front.
-    std::vector<Grab*> moved;
-    for (auto& [id, entry] : m_grabs) {
-        std::optional<std::pair<xcb_keycode_t, uint16_t>> translated;
-        if (connected)
-            translated = m_keyboard.combinationOf(entry.keyCode, entry.modifiers);
-        if (entry.grabbed && !locksMoved && translated &&
-            *translated == std::make_pair(entry.keycode, entry.mask))
-            continue;
-        // Every old grab goes before any new one is taken: keys may have swapped places.
-        if (entry.grabbed)
-            m_keyboard.ungrabCombination(entry.keycode, entry.mask, locksBefore);
-        entry.grabbed = false;
-        entry.down = false;
-        if (!translated)
-            continue;
-        std::tie(entry.keycode, entry.mask) = *translated;
-        moved.push_back(&entry);
-    }
-    for (Grab* entry : moved) {
-        entry->grabbed = !grab(entry->keycode, entry->mask, entry->holds).has_value();
-        if (!entry->grabbed)
-            qCWarning(lcApp, "Hot key %lld/0x%llx could not be taken again after a keymap change",
-                      static_cast<long long>(entry->keyCode), static_cast<long long>(entry->modifiers));
-    }
-    publishHolding();
-    // A hot key that moved counts as up, the one a hold waits for included.
-    endHoldOnceHotKeysAreUp();
 }
 
 } // namespace corvane

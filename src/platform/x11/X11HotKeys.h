@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include "platform/x11/X11HeldKeys.h"
 #include "platform/x11/X11HotKeyReader.h"
 #include "platform/x11/X11KeyboardConnection.h"
 #include "platform/x11/X11TappedKeys.h"
@@ -16,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace corvane {
@@ -93,9 +93,6 @@ private:
     // Sends the held keys on to `window`; with `stopAtClosingKey`, the keys after a closing key's
     // press stay held, and the hold waits for the window's owner.
     void sendHeldKeys(xcb_window_t window, bool stopAtClosingKey = false);
-    // Presses and releases the keys through XTest, as if typed where the keyboard is; a key left
-    // down among them is let go at the end.
-    void typeKeys(const std::vector<xcb_key_press_event_t>& keys);
     // Ending the hold: to the window it was released towards, or kept to be typed after it closed.
     void passHeldKeys(xcb_window_t window, bool typed);
     bool isHotKeyDown() const;
@@ -119,6 +116,7 @@ private:
 
     // Its own connection: closing it gives back what it grabbed or selected.
     X11KeyboardConnection m_keyboard;
+    X11HeldKeys m_heldKeys;
     // Stopped before the connection closes.
     std::unique_ptr<X11HotKeyReader> m_reader;
     std::atomic<bool> m_readPosted{false};
@@ -139,15 +137,10 @@ private:
     // The window whose focus is watched, and whether the hold still waits for it.
     xcb_window_t m_watched = XCB_WINDOW_NONE;
     bool m_awaitingFocus = false;
-    std::vector<xcb_key_press_event_t> m_held;
-    // The keys that may close the window the hold is released towards.
-    std::set<xcb_keycode_t> m_closingKeys;
     // A closing key went on to `m_passTo`: the keys after it are held until its owner's word.
     bool m_waitingForOwner = false;
     // The window closed: the keys not passed to it go to the program in front instead.
     bool m_returning = false;
-    // Kept for `typeHeldKeys`.
-    std::vector<xcb_key_press_event_t> m_toType;
     // A hold ended, the reader's word that all it took has come not in yet (its mark), where what
     // comes meanwhile goes, and whether it is typed when the word comes.
     std::uint64_t m_ending = 0;
