@@ -226,10 +226,30 @@ TEST_F(HotKeys, AHoldPassesKeysToItsWindowUntilTheWindowHasTheKeyboardOrItIsRele
     EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs)) << "the keyboard is still held";
     EXPECT_EQ(activeWindow(), front);
 
+    // Another client (the window manager, say) may hold the keyboard a moment: held again until the
+    // hold takes
+    const auto holdTheKeyboard = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                hotKeys.holdKeyboard({});
+                if (!isKeyboardFree())
+                    return true;
+                hotKeys.releaseKeyboard(0);
+                return false;
+            },
+            waitMs);
+    };
+    // Released towards a window that has the keyboard already, the hold ends at once: no focus
+    // event comes to tell it
+    target.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&target, waitMs));
+    ASSERT_TRUE(holdTheKeyboard());
+    hotKeys.releaseKeyboard(target.winId());
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs)) << "the keyboard is still held";
+
     // While another program holds the server, neither the release nor the end of a hold waits for
     // it: their questions are answered on the hot keys' own thread
-    hotKeys.holdKeyboard({});
-    ASSERT_TRUE(QTest::qWaitFor([] { return !isKeyboardFree(); }, waitMs));
+    ASSERT_TRUE(holdTheKeyboard());
     std::atomic<bool> serverHeld = false;
     std::thread holder([&] {
         xcb_connection_t* other = xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr);
