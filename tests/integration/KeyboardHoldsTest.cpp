@@ -4,6 +4,7 @@
 #include "support/FocusedPrograms.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
+#include "support/ServerQueries.h"
 #include "support/VirtualDesktop.h"
 #include "support/XTestInput.h"
 
@@ -58,6 +59,11 @@ public:
         for (auto code = combination.rbegin(); code != combination.rend(); ++code)
             xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
                                 0);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    // Closes the program that made `window`, as a crash would.
+    void closeProgramOf(xcb_window_t window) {
+        xcb_kill_client(m_connection, window);
         std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
 
@@ -336,6 +342,20 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
     typeAfterTheStripsHotKey({XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
     EXPECT_TRUE(closedAndLogged({"V", "X", "Y", "Z"}, before))
         << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+
+    // The program in front goes while the strip has the keys: the strip closes, and the hold ends
+    // at once all the same, its keys typed where the keyboard is
+    typeWhileTheMainThreadIsHeld(1500ms, [&] {
+        Typist typist(display);
+        if (!waitForTheHold())
+            return;
+        typist.type(stripHotKey());
+        typist.type({input.keycode(XKB_KEY_Escape)});
+        typist.type({input.keycode(XKB_KEY_x)});
+        typist.closeProgramOf(logger);
+    });
+    EXPECT_TRUE(QTest::qWaitFor(closed, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs));
     EXPECT_TRUE(warnings.containing("too long").isEmpty())
         << warnings.containing("").join('\n').toStdString();
     owner.kill();
