@@ -40,7 +40,7 @@ public:
         holdCapped,
         // Whether `window` has the keyboard focus, and whether it is on the screen.
         focus,
-        // The answer to the request `awaitMark` was given, numbered `hold`, came.
+        // The server answered the request given to `awaitMark` with the mark numbered `hold`.
         mark,
     };
     // An event, and the hold its press began (0: none); or, without event, a notice.

@@ -34,9 +34,10 @@ namespace corvane {
 // gets to it, until the press has been handled. A hold of the keyboard is an active grab on the
 // same connection, which keeps the keyboard frozen until it is released towards a window; taken
 // while a hot key's press is handled, it takes the keys typed after it. Held keys are then sent on
-// to the window that asked, as its own keyboard events; the hold ends only once the hot key that
-// began it is up, so that its release comes to this connection. The reader's thread ends any hold
-// at its limit, the main thread's answer or not.
+// to the window that asked, as its own keyboard events, those after a key that may close the window
+// only once its owner says it stayed open (closed, they are typed into the program in front); the
+// hold ends only once the hot key that began it is up, so that its release comes to this connection. The
+// reader's thread ends any hold at its limit, the main thread's answer or not.
 class X11HotKeys final : public HotKeys {
     Q_OBJECT
 public:
@@ -141,8 +142,8 @@ private:
     bool m_waitingForOwner = false;
     // The window closed: the keys not passed to it go to the program in front instead.
     bool m_returning = false;
-    // A hold ended, the reader's word that all it took has come not in yet (its mark), where what
-    // comes meanwhile goes, and whether it is typed when the word comes.
+    // A hold that ended, whose last keys may still come (until the reader's mark numbered
+    // `m_ending`): where they go, and whether they are typed when the mark comes.
     std::uint64_t m_ending = 0;
     std::uint64_t m_lastMark = 0;
     xcb_window_t m_endingTo = XCB_WINDOW_NONE;
