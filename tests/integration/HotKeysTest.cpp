@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -267,6 +268,8 @@ TEST_F(HotKeys, AHoldPassesKeysToItsWindowUntilTheWindowHasTheKeyboardOrItIsRele
     hotKeys.releaseKeyboard(target.winId());
     const auto took = std::chrono::steady_clock::now() - start;
     holder.join();
+    std::cout << "Releasing and ending a hold while the server was held took "
+              << std::chrono::duration<double, std::milli>(took).count() << " ms\n";
     EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs)) << "the keyboard is still held";
 }
