@@ -243,6 +243,8 @@ void ClipboardPanelController::choose(const ClipItem& item) {
     const bool paste = m_services.settings.clipboardPasteDirectly();
     if (paste && front != 0)
         m_services.paste.watchFocus(front);
+    if (paste)
+        m_keyboard.pasteFollows();
     hide();
     // The keyboard goes back now, not when the fade ends; also from a strip chosen from before it
     // had the keyboard, which may still be on its way to it (closing gave it back only if it had it).
@@ -257,12 +259,15 @@ void ClipboardPanelController::choose(const ClipItem& item) {
 
 void ClipboardPanelController::pasteWhenFocused(uint32_t window, Instant since) {
     // Without a window to return to, the paste goes wherever the keyboard is.
+    // Keys typed after the choice, kept while the strip had the keyboard, follow the paste.
     if (window == 0 || m_services.paste.hasFocus(window)) {
         m_services.paste.sendPaste();
+        m_keyboard.pasted();
         return;
     }
     if (m_services.scheduler.elapsedSince(since) >= focusTimeout) {
         qCInfo(lcApp, "Clipboard paste dropped: the window in front did not get the keyboard back");
+        m_keyboard.pasted();
         return;
     }
     m_pasteTimer = m_services.scheduler.schedule(focusPollInterval,
@@ -332,6 +337,7 @@ void ClipboardPanelController::giveHeldKeys() {
         m_heldKeys.pop_front();
         if (isStripKey(held.key) || !held.event) {
             actOnKey(held.key);
+            m_keyboard.keyHandled(held.key);
             continue;
         }
         // Typing, for the search field (or whatever of the strip has the keyboard's focus).
@@ -388,10 +394,14 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
         if (m_givingHeldKeys)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!mustWait(key->key()))
-            return actOnKey(key->key());
-        m_heldKeys.push_back({key->key(), std::unique_ptr<QKeyEvent>(key->clone())});
-        return true;
+        if (mustWait(key->key())) {
+            m_heldKeys.push_back({key->key(), std::unique_ptr<QKeyEvent>(key->clone())});
+            return true;
+        }
+        const bool handled = actOnKey(key->key());
+        // Told once the key has acted, not while it waits for the search's answer.
+        m_keyboard.keyHandled(key->key());
+        return handled;
     }
     if (event->type() == QEvent::WindowActivate && watched == m_panel.data())
         m_keyboard.activated();

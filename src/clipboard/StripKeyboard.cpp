@@ -3,6 +3,8 @@
 #include "platform/HotKeys.h"
 #include "shelf/FilePanel.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 StripKeyboard::StripKeyboard(HotKeys* hotKeys, Scheduler& scheduler)
@@ -13,10 +15,12 @@ StripKeyboard::~StripKeyboard() {
 }
 
 void StripKeyboard::opening() {
+    m_closed = false;
     // A strip already in front with the keyboard has nothing to wait for.
     if (!m_hotKeys || m_holding || (m_strip && m_strip->isVisible() && m_strip->isActiveWindow()))
         return;
-    m_hotKeys->holdKeyboard();
+    m_releasedToStrip = false;
+    m_hotKeys->holdKeyboard(closingKeys());
     m_holding = true;
     m_limit = m_scheduler.schedule(holdLimit, [this] {
         // A strip that never showed on the screen (all of it covered) has not asked for the keyboard.
@@ -28,6 +32,7 @@ void StripKeyboard::opening() {
         // Released to the strip already, the hold may still wait for the strip to get the
         // keyboard: asked again, it waits no longer.
         m_holding = false;
+        m_releasedToStrip = m_releasedToStrip || shown;
         m_hotKeys->releaseKeyboard(shown ? static_cast<quint64>(m_strip->winId()) : 0);
     });
 }
@@ -50,20 +55,54 @@ void StripKeyboard::deactivated() {
     m_asked = false;
 }
 
-void StripKeyboard::closing() {
-    release(false);
-    if (!m_strip || !m_strip->isVisible())
+void StripKeyboard::keyHandled(int key) {
+    const std::vector<Qt::Key> closers = closingKeys();
+    // Left open by a key that could have closed it, the strip takes the keys kept after it.
+    if (m_hotKeys && !m_closed && std::find(closers.begin(), closers.end(), key) != closers.end())
+        m_hotKeys->keyboardGoesOn();
+}
+
+void StripKeyboard::pasted() {
+    if (!m_pasteFollows)
         return;
+    m_pasteFollows = false;
+    if (m_hotKeys)
+        m_hotKeys->typeHeldKeys();
+}
+
+void StripKeyboard::closing() {
+    m_closed = true;
     // The keyboard goes back to the program that had it; no window manager hands it on from a
     // window it does not manage. That is also for a strip closed by a key it was handed before the
     // toolkit counted it active. A strip that lost the keyboard to a click elsewhere leaves it.
-    const bool hasKeyboard = m_strip->isActiveWindow() || m_asked;
+    const bool visible = m_strip && m_strip->isVisible();
+    const bool hasKeyboard = visible && (m_strip->isActiveWindow() || m_asked);
     m_asked = false;
+    if (m_holding || !m_releasedToStrip || !m_hotKeys) {
+        release(false);
+    } else {
+        // The keys typed after the one that closed the strip were never the strip's.
+        m_limit.invalidate();
+        m_releasedToStrip = false;
+        const quint64 front = hasKeyboard ? m_strip->returnFocusWindow() : 0;
+        m_hotKeys->returnKeyboard(front, m_pasteFollows);
+    }
     if (hasKeyboard)
         m_strip->giveKeyboardBack();
 }
 
+std::vector<Qt::Key> StripKeyboard::closingKeys() {
+    return {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter};
+}
+
 void StripKeyboard::cancel() {
+    // Kept after a closing key, the keys are the program in front's all the same.
+    if (!m_holding && m_releasedToStrip && m_hotKeys) {
+        m_limit.invalidate();
+        m_releasedToStrip = false;
+        m_hotKeys->returnKeyboard(0, false);
+        return;
+    }
     release(false);
 }
 
@@ -82,6 +121,7 @@ void StripKeyboard::release(bool toStrip) {
     if (!toStrip)
         m_limit.invalidate();
     const quint64 window = toStrip && m_strip ? static_cast<quint64>(m_strip->winId()) : 0;
+    m_releasedToStrip = window != 0;
     m_hotKeys->releaseKeyboard(window);
 }
 

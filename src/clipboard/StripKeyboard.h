@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <vector>
+
 namespace corvane {
 
 class FilePanel;
@@ -38,14 +40,25 @@ public:
     // The toolkit counts the strip active, or no longer (another program took the keyboard).
     void activated();
     void deactivated();
-    // The strip closes: what is held for it is dropped, and a strip with the keyboard gives it
-    // back to the program that was in front.
+    // The strip handled a key press (Return with nothing to choose leaves it open, say). Call after
+    // the key's action.
+    void keyHandled(int key);
+    // A paste into the program in front follows the closing: the keys typed after the key that
+    // closed the strip wait for `pasted`.
+    void pasteFollows() { m_pasteFollows = true; }
+    // The paste is sent (or given up): the keys kept for the program in front go on to it.
+    void pasted();
+    // The strip closes: a strip with the keyboard gives it back to the program that was in front,
+    // and the keys typed after the one that closed it go on there, in order. Keys held before the
+    // strip was on the screen are dropped.
     void closing();
     // The strip opens nowhere: what is held is dropped.
     void cancel();
 
 private:
     void release(bool toStrip);
+    // The keys the strip closes at (Return and Enter when they choose an entry).
+    static std::vector<Qt::Key> closingKeys();
 
     HotKeys* m_hotKeys;
     Scheduler& m_scheduler;
@@ -55,6 +68,10 @@ private:
     TimerHandle m_limit;
     // The strip asked for the keyboard in this opening and has not lost it to another program.
     bool m_asked = false;
+    // The hold went to the strip in this opening; it may still hold keys that follow a closing key.
+    bool m_releasedToStrip = false;
+    bool m_closed = false;
+    bool m_pasteFollows = false;
 };
 
 } // namespace corvane

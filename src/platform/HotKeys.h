@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -56,12 +57,25 @@ public:
     // the window. Nothing when another program holds the keyboard. However long the product takes
     // to release it, the hold ends a few seconds after it began, the keys not yet released going
     // to the program in front.
-    virtual void holdKeyboard() = 0;
+    // `closingKeys` are the keys whose press may close the window the hold is released towards:
+    // once one is passed on to it, the keys after it are kept until the window's owner says whether
+    // it stayed (`keyboardGoesOn`) or closed (`returnKeyboard`).
+    virtual void holdKeyboard(const std::vector<Qt::Key>& closingKeys) = 0;
     // Ends the hold. The keys typed during it, but not the hot keys', go in order to `window`, a
     // native window of this process, before any key typed later; with 0 they are dropped. The
     // hold lasts, passing keys on to `window`, until that window has the keyboard (or is gone) and
     // the hot key that began it is up; called again meanwhile, it stops waiting for the window.
     virtual void releaseKeyboard(quint64 window) = 0;
+    // The window stayed open after the closing key passed to it: the keys kept since go on to it.
+    virtual void keyboardGoesOn() = 0;
+    // The window the hold was released towards closes: the hold ends at once, and the keys not
+    // passed to the window yet (those after the key that closed it) are typed, in order, into
+    // `front` (given the keyboard first; 0: where the keyboard is now), as if typed there, before
+    // any key typed later. With `later`, they wait for `typeHeldKeys`, so that what the caller
+    // types first (a paste) lands first. Nothing when no hold was released towards a window.
+    virtual void returnKeyboard(quint64 front, bool later) = 0;
+    // Types the keys `returnKeyboard` kept for later; nothing when there are none.
+    virtual void typeHeldKeys() = 0;
 
 Q_SIGNALS:
     void pressed(corvane::HotKeys::Id id);

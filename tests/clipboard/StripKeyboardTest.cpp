@@ -50,14 +50,40 @@ TEST_F(StripKeyboardTest, AStripClosingDropsWhatIsHeldAndEndsAnyWaitAtOnce) {
     EXPECT_EQ(hotKeys.releasedTo(), std::vector<quint64>{0});
     EXPECT_TRUE(windowing.keyboardGifts.isEmpty());
 
-    // Closed after its hold went to it: the wait for its keyboard ends with it, not at the limit
+    // Closed after its hold went to it: the hold ends with it, not at the limit, and what it still
+    // keeps goes to the program in front, at once
     keyboard.opening();
     keyboard.onScreen();
     const int requests = hotKeys.releaseRequests();
     keyboard.closing();
-    EXPECT_EQ(hotKeys.releaseRequests(), requests + 1);
+    using Returns = std::vector<std::pair<quint64, bool>>;
+    EXPECT_EQ(hotKeys.returnedTo(), (Returns{{77, false}}));
     scheduler.advance(StripKeyboard::holdLimit);
-    EXPECT_EQ(hotKeys.releaseRequests(), requests + 1);
+    EXPECT_EQ(hotKeys.releaseRequests(), requests);
+}
+
+TEST_F(StripKeyboardTest, KeysAfterAClosingKeyWaitForTheStripsWordAndFollowThePaste) {
+    keyboard.opening();
+    EXPECT_EQ(hotKeys.closingKeys(), (std::vector<Qt::Key>{Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}));
+    strip.show();
+    keyboard.onScreen();
+    // Return with nothing to choose leaves the strip open: the keys after it are its own; a letter
+    // says nothing
+    keyboard.keyHandled(Qt::Key_A);
+    EXPECT_EQ(hotKeys.goOns(), 0);
+    keyboard.keyHandled(Qt::Key_Return);
+    EXPECT_EQ(hotKeys.goOns(), 1);
+    // Return that chooses and pastes: the kept keys wait for the paste, then are typed once
+    keyboard.pasteFollows();
+    keyboard.closing();
+    keyboard.keyHandled(Qt::Key_Return);
+    EXPECT_EQ(hotKeys.goOns(), 1);
+    using Returns = std::vector<std::pair<quint64, bool>>;
+    EXPECT_EQ(hotKeys.returnedTo(), (Returns{{77, true}}));
+    EXPECT_EQ(hotKeys.typings(), 0);
+    keyboard.pasted();
+    keyboard.pasted();
+    EXPECT_EQ(hotKeys.typings(), 1);
 }
 
 } // namespace

@@ -28,9 +28,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace corvane::testing {
@@ -211,7 +215,7 @@ TEST_F(HotKeys, AHoldPassesKeysToItsWindowUntilTheWindowHasTheKeyboardOrItIsRele
     ASSERT_EQ(activeWindow(), front);
 
     corvane::HotKeys& hotKeys = *app.platform().hotKeys;
-    hotKeys.holdKeyboard();
+    hotKeys.holdKeyboard({});
     hotKeys.releaseKeyboard(target.winId());
     // The window does not have the keyboard yet: a key typed now still goes to it, and the
     // keyboard stays held
@@ -222,6 +226,52 @@ TEST_F(HotKeys, AHoldPassesKeysToItsWindowUntilTheWindowHasTheKeyboardOrItIsRele
     hotKeys.releaseKeyboard(target.winId());
     EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs)) << "the keyboard is still held";
     EXPECT_EQ(activeWindow(), front);
+
+    // Another client (the window manager, say) may hold the keyboard a moment: held again until the
+    // hold takes
+    const auto holdTheKeyboard = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                hotKeys.holdKeyboard({});
+                if (!isKeyboardFree())
+                    return true;
+                hotKeys.releaseKeyboard(0);
+                return false;
+            },
+            waitMs);
+    };
+    // Released towards a window that has the keyboard already, the hold ends at once: no focus
+    // event comes to tell it
+    target.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&target, waitMs));
+    ASSERT_TRUE(holdTheKeyboard());
+    hotKeys.releaseKeyboard(target.winId());
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs)) << "the keyboard is still held";
+
+    // While another program holds the server, neither the release nor the end of a hold waits for
+    // it: their questions are answered on the hot keys' own thread
+    ASSERT_TRUE(holdTheKeyboard());
+    std::atomic<bool> serverHeld = false;
+    std::thread holder([&] {
+        xcb_connection_t* other = xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr);
+        xcb_grab_server(other);
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+        serverHeld = true;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        xcb_ungrab_server(other);
+        xcb_disconnect(other);
+    });
+    while (!serverHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    hotKeys.releaseKeyboard(target.winId());
+    hotKeys.releaseKeyboard(target.winId());
+    const auto took = std::chrono::steady_clock::now() - start;
+    holder.join();
+    std::cout << "Releasing and ending a hold while the server was held took "
+              << std::chrono::duration<double, std::milli>(took).count() << " ms\n";
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs)) << "the keyboard is still held";
 }
 
 TEST(KeymapNotices, AHotKeyHeldAcrossAKeymapNoticeKeepsItsGrabAndItsRelease) {

@@ -4,6 +4,7 @@
 #include "support/FocusedPrograms.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
+#include "support/ServerQueries.h"
 #include "support/VirtualDesktop.h"
 #include "support/XTestInput.h"
 
@@ -13,8 +14,11 @@
 #include "clipboard/ClipboardPanelController.h"
 #include "platform/HotKeys.h"
 #include "platform/ModifierBits.h"
+#include "shelf/FilePanel.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -57,9 +61,35 @@ public:
                                 0);
         std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
+    // Closes the program that made `window`, as a crash would.
+    void closeProgramOf(xcb_window_t window) {
+        xcb_kill_client(m_connection, window);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
 
 private:
     xcb_connection_t* m_connection;
+};
+
+// The warnings logged while it lives.
+class Warnings {
+public:
+    Warnings() : m_previous(qInstallMessageHandler(keep)) { kept().clear(); }
+    ~Warnings() { qInstallMessageHandler(m_previous); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+    static QStringList containing(const QString& text) { return kept().filter(text); }
+
+private:
+    static QStringList& kept() {
+        static QStringList warnings;
+        return warnings;
+    }
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            kept().append(text);
+    }
+    QtMessageHandler m_previous;
 };
 
 class KeyboardHolds : public ::testing::Test {
@@ -121,6 +151,22 @@ protected:
             std::this_thread::sleep_for(1ms);
         }
         return std::nullopt;
+    }
+
+    std::vector<xcb_keycode_t> stripHotKey() const {
+        return {input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_Shift_L), input.keycode(XKB_KEY_v)};
+    }
+    // The strip's hot key and then `keys`, one after the other, typed while the main thread is
+    // held late.
+    void typeAfterTheStripsHotKey(const std::vector<xcb_keysym_t>& keys) {
+        typeWhileTheMainThreadIsHeld(1500ms, [&] {
+            Typist typist(display);
+            if (!waitForTheHold())
+                return;
+            typist.type(stripHotKey());
+            for (xcb_keysym_t key : keys)
+                typist.type({input.keycode(key)});
+        });
     }
 
     LiveApp app;
@@ -204,9 +250,10 @@ TEST_F(KeyboardHolds, TheStripsHotKeyKeepsWhatIsTypedAfterItForTheStripAtMostUnt
     ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.isShown(); }, waitMs));
 
     // Held longer than the hold's limit: the keys typed meanwhile go on to the program in front, in
-    // order, while the main thread is still held.
+    // order, at the limit, while the main thread is still held.
     before = keysLogged().size();
     std::optional<Milliseconds> took;
+    const Warnings warnings;
     typeWhileTheMainThreadIsHeld(7000ms, [&] {
         Typist keys(display);
         if (!waitForTheHold())
@@ -220,6 +267,99 @@ TEST_F(KeyboardHolds, TheStripsHotKeyKeepsWhatIsTypedAfterItForTheStripAtMostUnt
                                   << keysLogged().mid(before).join(' ').toStdString();
     std::cout << "The keys held for the strip went on to the program in front " << took->count()
               << " ms later\n";
+    // At the limit, not before it; the bound leaves a loaded machine a second.
+    EXPECT_GT(took->count(), 4500);
+    EXPECT_LT(took->count(), 6000);
+    // The press the main thread reads seconds late opens nothing, once it is read (a strip opened
+    // later than this is missed, never wrongly seen): the keys typed after it go on to the program
+    // in front.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return strip.isShown(); }, 1000));
+    before = keysLogged().size();
+    input.type({XKB_KEY_q});
+    input.type({XKB_KEY_w});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return loggedInOrder({"Q", "W"}, before);
+        },
+        waitMs))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    EXPECT_FALSE(strip.isShown());
+    EXPECT_EQ(warnings.containing("waited for the product too long").size(), 1)
+        << warnings.containing("").join('\n').toStdString();
+    // The hot key is not taken for held down: one press opens the strip, the next closes it.
+    input.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isShown(); }, waitMs));
+    input.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.isShown(); }, waitMs));
+}
+
+TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFrontInOrder) {
+    ASSERT_NE(logger, XCB_WINDOW_NONE);
+    ClipboardPanelController& strip = app.state().clipboardPanel();
+    // Each hold ends with the strip's word, long before its limit.
+    const Warnings warnings;
+    // Closed for good, so that the next hot key opens it anew: faded out, and with the keyboard back.
+    const auto closed = [&] {
+        return strip.panel() && !strip.panel()->isVisible() && !QGuiApplication::focusWindow();
+    };
+    const auto closedAndLogged = [&](const QStringList& keys, qsizetype before) {
+        return QTest::qWaitFor([&] { return closed() && loggedInOrder(keys, before); }, waitMs);
+    };
+
+    // Escape closes the strip: it took a and b, the program in front gets x, y and z
+    qsizetype before = keysLogged().size();
+    typeAfterTheStripsHotKey({XKB_KEY_a, XKB_KEY_b, XKB_KEY_Escape, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
+    EXPECT_TRUE(closedAndLogged({"X", "Y", "Z"}, before))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    EXPECT_FALSE(loggedInOrder({"A"}, before) || loggedInOrder({"B"}, before) ||
+                 loggedInOrder({"Esc"}, before));
+
+    // Return with nothing to choose leaves the strip open: what follows is its own
+    typeAfterTheStripsHotKey({XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.model().query() == "xy"; }, waitMs))
+        << "the strip's search holds \"" << strip.model().query().toStdString() << "\"";
+    input.type({XKB_KEY_Escape});
+    ASSERT_TRUE(QTest::qWaitFor(closed, waitMs));
+
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-quiet", "-i"});
+    ASSERT_TRUE(owner.waitForStarted(waitMs));
+    owner.write("chosen");
+    owner.closeWriteChannel();
+    ClipboardHistory& history = app.state().clipboard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.items().empty(); }, waitMs));
+
+    // Keypad Enter chooses without pasting: the program in front gets x, y and z
+    app.settings().setClipboardPasteDirectly(false);
+    before = keysLogged().size();
+    typeAfterTheStripsHotKey({XKB_KEY_KP_Enter, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
+    EXPECT_TRUE(closedAndLogged({"X", "Y", "Z"}, before))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+
+    // Return chooses and pastes: the paste (Ctrl+V) lands first, then x, y and z
+    app.settings().setClipboardPasteDirectly(true);
+    before = keysLogged().size();
+    typeAfterTheStripsHotKey({XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
+    EXPECT_TRUE(closedAndLogged({"V", "X", "Y", "Z"}, before))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+
+    // The program in front goes while the strip has the keys: the strip closes, and the hold ends
+    // at once all the same, its keys typed where the keyboard is
+    typeWhileTheMainThreadIsHeld(1500ms, [&] {
+        Typist typist(display);
+        if (!waitForTheHold())
+            return;
+        typist.type(stripHotKey());
+        typist.type({input.keycode(XKB_KEY_Escape)});
+        typist.type({input.keycode(XKB_KEY_x)});
+        typist.closeProgramOf(logger);
+    });
+    EXPECT_TRUE(QTest::qWaitFor(closed, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs));
+    EXPECT_TRUE(warnings.containing("too long").isEmpty())
+        << warnings.containing("").join('\n').toStdString();
+    owner.kill();
+    owner.waitForFinished(waitMs);
 }
 
 } // namespace

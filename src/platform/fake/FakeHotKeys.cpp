@@ -35,8 +35,14 @@ bool FakeHotKeys::holdsKeyboard(qint64 keyCode, qint64 modifiers) const {
     return id && m_holdsKeyboard.count(*id) > 0;
 }
 
-void FakeHotKeys::holdKeyboard() {
+void FakeHotKeys::holdKeyboard(const std::vector<Qt::Key>& closingKeys) {
     m_holding = true;
+    m_closingKeys = closingKeys;
+}
+
+void FakeHotKeys::returnKeyboard(quint64 front, bool later) {
+    m_holding = false;
+    m_returnedTo.emplace_back(front, later);
 }
 
 void FakeHotKeys::releaseKeyboard(quint64 window) {

@@ -5,6 +5,7 @@
 #include <compare>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -40,8 +41,19 @@ public:
     void setHoldsKeyboard(Id id, bool holds) override;
     // Whether the combination's press holds the keyboard.
     bool holdsKeyboard(qint64 keyCode, qint64 modifiers) const;
-    void holdKeyboard() override;
+    void holdKeyboard(const std::vector<Qt::Key>& closingKeys) override;
     void releaseKeyboard(quint64 window) override;
+    void keyboardGoesOn() override { ++m_goOns; }
+    void returnKeyboard(quint64 front, bool later) override;
+    void typeHeldKeys() override { ++m_typings; }
+    // The closing keys the latest hold was given.
+    const std::vector<Qt::Key>& closingKeys() const { return m_closingKeys; }
+    // How often the owner said its window stayed open after a closing key.
+    int goOns() const { return m_goOns; }
+    // Each `returnKeyboard` so far: the window given the keyboard, and whether the keys wait.
+    const std::vector<std::pair<quint64, bool>>& returnedTo() const { return m_returnedTo; }
+    // How often the kept keys were asked to be typed.
+    int typings() const { return m_typings; }
     bool isHoldingKeyboard() const { return m_holding; }
     // The windows each hold so far was released to, 0 for a hold whose keys were dropped.
     const std::vector<quint64>& releasedTo() const { return m_releasedTo; }
@@ -65,6 +77,10 @@ private:
     bool m_holding = false;
     std::vector<quint64> m_releasedTo;
     int m_releaseRequests = 0;
+    std::vector<Qt::Key> m_closingKeys;
+    int m_goOns = 0;
+    std::vector<std::pair<quint64, bool>> m_returnedTo;
+    int m_typings = 0;
     int m_registrations = 0;
     int m_heldQueries = 0;
 };

@@ -3,6 +3,10 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11EventThread.h"
 
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+
 namespace corvane {
 
 X11HotKeyReader::X11HotKeyReader(xcb_connection_t* connection, std::function<void()> arrived)
@@ -24,7 +28,56 @@ void X11HotKeyReader::setHoldingCombinations(std::set<Combination> combinations,
 std::deque<X11HotKeyReader::Item> X11HotKeyReader::take() {
     const std::lock_guard lock(m_mutex);
     pullLocked(false);
+    collectRepliesLocked();
     return std::exchange(m_items, {});
+}
+
+void X11HotKeyReader::awaitFocus(xcb_window_t window, xcb_get_input_focus_cookie_t focus,
+                                 xcb_get_window_attributes_cookie_t attributes) {
+    {
+        const std::lock_guard lock(m_mutex);
+        Awaited awaited{Item{nullptr, 0, Notice::focus, window}, focus.sequence, attributes.sequence};
+        m_awaited.push_back(std::move(awaited));
+    }
+    wake();
+}
+
+void X11HotKeyReader::awaitMark(std::uint64_t mark, xcb_get_input_focus_cookie_t answer) {
+    {
+        const std::lock_guard lock(m_mutex);
+        Awaited awaited{Item{nullptr, mark, Notice::mark}, answer.sequence, std::nullopt};
+        m_awaited.push_back(std::move(awaited));
+    }
+    wake();
+}
+
+void X11HotKeyReader::collectRepliesLocked() {
+    while (!m_awaited.empty()) {
+        Awaited& next = m_awaited.front();
+        // Replies come in the order they were asked for; a connection in error answers none.
+        for (std::optional<unsigned int>* sequence : {&next.focus, &next.attributes}) {
+            if (!*sequence)
+                continue;
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (!xcb_poll_for_reply(m_connection, **sequence, &reply, &error))
+                return;
+            if (sequence == &next.focus && next.item.notice == Notice::focus)
+                next.item.focused =
+                    reply && static_cast<xcb_get_input_focus_reply_t*>(reply)->focus == next.item.window;
+            else if (sequence == &next.attributes)
+                next.item.viewable =
+                    reply && static_cast<xcb_get_window_attributes_reply_t*>(reply)->map_state ==
+                                 XCB_MAP_STATE_VIEWABLE;
+            std::free(reply);
+            std::free(error);
+            sequence->reset();
+        }
+        // Reading the reply may have taken events that came before it off the socket.
+        pullLocked(false);
+        m_items.push_back(std::move(next.item));
+        m_awaited.pop_front();
+    }
 }
 
 bool X11HotKeyReader::isRunning() const {
@@ -53,6 +106,11 @@ bool X11HotKeyReader::holdEnds(std::uint64_t hold) {
         return false;
     m_holdSince.reset();
     return true;
+}
+
+bool X11HotKeyReader::isHoldOn(std::uint64_t hold) {
+    const std::lock_guard lock(m_mutex);
+    return m_holdSince && hold == m_lastHold;
 }
 
 void X11HotKeyReader::pullLocked(bool socket) {
@@ -85,6 +143,7 @@ void X11HotKeyReader::drain() {
     {
         const std::lock_guard lock(m_mutex);
         pullLocked(true);
+        collectRepliesLocked();
         if (m_holdSince && std::chrono::steady_clock::now() - *m_holdSince >= holdLimit) {
             // Nothing the main thread does holds the keyboard longer: the server sends what it
             // kept frozen on to the window with the focus.
@@ -92,7 +151,7 @@ void X11HotKeyReader::drain() {
             xcb_flush(m_connection);
             m_holdSince.reset();
             m_down.clear();
-            m_items.push_back(Item{nullptr, m_lastHold});
+            m_items.push_back(Item{nullptr, m_lastHold, Notice::holdCapped});
         }
         any = !m_items.empty();
     }

@@ -33,10 +33,24 @@ public:
         void operator()(void* event) const { std::free(event); }
     };
     using Event = std::unique_ptr<xcb_generic_event_t, FreeEvent>;
-    // An event, and the hold its press began (0: none); without event, the hold ended at its limit.
+    // What the thread tells the main thread besides events.
+    enum class Notice {
+        none,
+        // The hold `hold` ended at its limit.
+        holdCapped,
+        // Whether `window` has the keyboard focus, and whether it is on the screen.
+        focus,
+        // The server answered the request given to `awaitMark` with the mark numbered `hold`.
+        mark,
+    };
+    // An event, and the hold its press began (0: none); or, without event, a notice.
     struct Item {
         Event event;
         std::uint64_t hold = 0;
+        Notice notice = Notice::none;
+        xcb_window_t window = XCB_WINDOW_NONE;
+        bool focused = false;
+        bool viewable = false;
     };
     // An X key code and the real modifiers of a grab, without the lock ones.
     using Combination = std::pair<xcb_keycode_t, uint16_t>;
@@ -62,6 +76,17 @@ public:
     // The hold ends before the main thread gives the keyboard back (so that a hold begun right after
     // is bounded in its turn); false when it is over already (ended at its limit) or unknown.
     bool holdEnds(std::uint64_t hold);
+    // Whether `hold` is the one on now: false once it ended (at its limit, or by `holdEnds`).
+    bool isHoldOn(std::uint64_t hold);
+
+    // Replies to requests the main thread sent (and flushed) without waiting: read on this thread,
+    // each is told as an item once it came, after every event the server sent before it. The main
+    // thread so never waits for a server that another program may hold.
+    // Whether `window` has the keyboard focus (`focus`), and is on the screen (`attributes`).
+    void awaitFocus(xcb_window_t window, xcb_get_input_focus_cookie_t focus,
+                    xcb_get_window_attributes_cookie_t attributes);
+    // `mark` once the server answered `answer`: every event it sent before is told by then.
+    void awaitMark(std::uint64_t mark, xcb_get_input_focus_cookie_t answer);
 
 private:
     // On the reader's thread.
@@ -69,11 +94,21 @@ private:
     std::optional<std::chrono::milliseconds> untilLimit();
     // Moves xcb's events into `m_items`, noting the presses that begin a hold. Under `m_mutex`.
     void pullLocked(bool socket);
+    // Moves the notices whose replies came into `m_items`, in the order they were asked for.
+    // Under `m_mutex`.
+    void collectRepliesLocked();
+
+    struct Awaited {
+        Item item;
+        std::optional<unsigned int> focus;
+        std::optional<unsigned int> attributes;
+    };
 
     xcb_connection_t* m_connection;
     std::function<void()> m_arrived;
     std::mutex m_mutex;
     std::deque<Item> m_items;
+    std::deque<Awaited> m_awaited;
     std::set<Combination> m_holding;
     uint16_t m_locks = 0;
     // Key codes of holding combinations now down, so that a held key's repeats begin nothing.

@@ -20,7 +20,7 @@ using Event = X11HotKeyReader::Event;
 } // namespace
 
 X11HotKeys::X11HotKeys(const QByteArray& displayName, std::shared_ptr<const X11TappedKeys> tapped)
-    : m_keyboard(displayName, this, {}), m_tapped(std::move(tapped)) {
+    : m_keyboard(displayName, this, {}), m_heldKeys(m_keyboard.raw()), m_tapped(std::move(tapped)) {
     if (!m_keyboard.raw() || xcb_connection_has_error(m_keyboard.raw()))
         return;
     m_reader = std::make_unique<X11HotKeyReader>(m_keyboard.raw(), [this] {
@@ -152,7 +152,7 @@ void X11HotKeys::unregisterHotKey(Id id) {
 
 void X11HotKeys::endHoldOnceHotKeysAreUp() {
     // A hold that waits for a hot key to come up must not outlive the hot key it waits for.
-    if (m_passTo != XCB_WINDOW_NONE && !isHotKeyDown() && !m_awaitingFocus)
+    if (m_passTo != XCB_WINDOW_NONE && !isHotKeyDown() && !m_awaitingFocus && !m_waitingForOwner)
         endHold();
 }
 
@@ -178,18 +178,38 @@ void X11HotKeys::readEvents() {
 
 void X11HotKeys::handle(Item item) {
     if (!item.event) {
-        holdCapped(item.hold);
+        switch (item.notice) {
+        case X11HotKeyReader::Notice::holdCapped:
+            holdCapped(item.hold);
+            break;
+        case X11HotKeyReader::Notice::focus:
+            focusAnswered(item);
+            break;
+        case X11HotKeyReader::Notice::mark:
+            holdOver(item.hold);
+            break;
+        case X11HotKeyReader::Notice::none:
+            break;
+        }
         return;
     }
     const Event& event = item.event;
     const uint8_t type = x11EventType(*event);
-    if (m_holding && (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)) {
+    if ((m_holding || m_ending) && (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)) {
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(*event);
         if (!isHotKeyEvent(key)) {
-            m_held.push_back(key);
-            // Once released towards a window, the hold only waits for the hot key to come up.
-            if (m_passTo != XCB_WINDOW_NONE) {
-                sendHeldKeys(m_passTo);
+            m_heldKeys.keep(key);
+            // Typed before the server let go of a hold that ended: where the hold's keys went.
+            // Those of a hold on now come only once it is released, after that.
+            if (m_ending) {
+                passHeldKeys(m_endingTo, m_endingReturning);
+                xcb_flush(m_keyboard.raw());
+                return;
+            }
+            // Once released towards a window, the hold only waits for the hot key to come up (or
+            // for the window's owner to say whether a closing key closed it).
+            if (m_passTo != XCB_WINDOW_NONE && !m_waitingForOwner) {
+                sendHeldKeys(m_passTo, true);
                 xcb_flush(m_keyboard.raw());
             }
             return;
@@ -213,6 +233,14 @@ void X11HotKeys::handle(Item item) {
     }
     if (type == XCB_KEY_PRESS) {
         const std::uint64_t hold = item.hold;
+        if (hold && !m_reader->isHoldOn(hold)) {
+            // The reader ended the hold its press began before the press was handled: the user has
+            // been typing into the program in front since, and an action run now would take the
+            // keyboard from it, keys and all.
+            qCWarning(lcApp, "A hot key's press waited for the product too long: the keyboard went on to "
+                             "the program in front, and the press does nothing");
+            return;
+        }
         if (hold) {
             // An action that waits in an event loop of its own (a dialog, say) lets it go on there.
             QMetaObject::invokeMethod(
@@ -292,6 +320,7 @@ void X11HotKeys::holdCapped(std::uint64_t hold) {
         return;
     qCWarning(lcApp, "The keyboard was held for the product too long: given back to the program in front");
     settleHold();
+    m_waitingForOwner = false;
     sendHeldKeys(m_passTo);
     if (m_watched != XCB_WINDOW_NONE) {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
@@ -322,9 +351,11 @@ bool X11HotKeys::isHotKeyEvent(const xcb_key_press_event_t& event) const {
     return false;
 }
 
-void X11HotKeys::holdKeyboard() {
+void X11HotKeys::holdKeyboard(const std::vector<Qt::Key>& closingKeys) {
     if (m_holding || !m_reader || xcb_connection_has_error(m_keyboard.raw()))
         return;
+    if (m_keyboard.hasKeymap())
+        m_heldKeys.setClosingKeys(m_keyboard.keymap(), closingKeys);
     xcb_connection_t* c = m_keyboard.raw();
     // Within a hot key's press this turns its passive grab into one that outlasts the key. The
     // keyboard stays frozen, its keys kept in the server, until the hold is released towards a
@@ -363,27 +394,65 @@ void X11HotKeys::takeHeldEvents(std::vector<Item>& passed) {
         const uint8_t type = item.event ? x11EventType(*item.event) : 0;
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(item.event.get());
         if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && !isHotKeyEvent(*key))
-            m_held.push_back(*key);
+            m_heldKeys.keep(*key);
         else
             passed.push_back(std::move(item));
     }
 }
 
-void X11HotKeys::sendHeldKeys(xcb_window_t window) {
-    for (xcb_key_press_event_t key : m_held) {
-        if (window == XCB_WINDOW_NONE)
-            break;
-        // As the server would have sent it, had the window had the keyboard.
-        key.event = window;
-        key.child = XCB_WINDOW_NONE;
-        key.event_x = 0;
-        key.event_y = 0;
-        key.same_screen = 1;
-        // No event mask: the event goes to the window's own client, which is us.
-        xcb_send_event(m_keyboard.raw(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&key));
-    }
-    m_held.clear();
+void X11HotKeys::sendHeldKeys(xcb_window_t window, bool stopAtClosingKey) {
+    if (m_heldKeys.sendTo(window, stopAtClosingKey))
+        m_waitingForOwner = true;
+}
+
+void X11HotKeys::passHeldKeys(xcb_window_t window, bool typed) {
+    if (typed)
+        m_heldKeys.keepForTyping();
+    else
+        sendHeldKeys(window);
+}
+
+void X11HotKeys::keyboardGoesOn() {
+    if (!m_waitingForOwner)
+        return;
+    m_waitingForOwner = false;
+    if (!m_holding || m_passTo == XCB_WINDOW_NONE)
+        return;
+    sendHeldKeys(m_passTo, true);
+    xcb_flush(m_keyboard.raw());
+    endHoldOnceHotKeysAreUp();
+}
+
+void X11HotKeys::returnKeyboard(quint64 front, bool later) {
+    settleHold();
+    if (!m_holding || m_passTo == XCB_WINDOW_NONE)
+        return;
+    xcb_connection_t* c = m_keyboard.raw();
+    // Given the keyboard in turn with the ungrab and the typing on this connection, the window in
+    // front surely has it when the kept keys come (another connection's hand-over could come
+    // later). A window gone meanwhile answers with an error: the keys go where the keyboard is.
+    if (const auto window = static_cast<xcb_window_t>(front); window != XCB_WINDOW_NONE)
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    m_waitingForOwner = false;
+    m_awaitingFocus = false;
+    m_returning = true;
+    endHold();
+    m_returning = false;
+    // A hot key still down comes up in the window in front.
+    for (auto& [id, entry] : m_grabs)
+        entry.down = false;
+    if (!later)
+        typeHeldKeys();
+}
+
+void X11HotKeys::typeHeldKeys() {
+    // Keys that still come from before the server let go are typed as they come.
+    if (m_ending && m_endingReturning)
+        m_typeAtEnd = true;
+    if (!m_keyboard.isConnected())
+        return;
+    m_heldKeys.type();
+    xcb_flush(m_keyboard.raw());
 }
 
 void X11HotKeys::releaseKeyboard(quint64 window) {
@@ -406,15 +475,17 @@ void X11HotKeys::releaseKeyboard(quint64 window) {
     // typed meanwhile goes straight on to the window. The same until the window has the keyboard:
     // the toolkit may count it active a moment before the window manager gives it the keyboard,
     // and a key typed in between would go to the program that had it.
-    const bool focused = target != XCB_WINDOW_NONE && watchFocusOf(target);
-    if (target != XCB_WINDOW_NONE && (isHotKeyDown() || !focused)) {
+    if (target != XCB_WINDOW_NONE) {
+        watchFocusOf(target);
         std::vector<Item> passed;
         takeHeldEvents(passed);
-        sendHeldKeys(target);
+        sendHeldKeys(target, true);
         xcb_flush(m_keyboard.raw());
         m_passTo = target;
         for (Item& item : passed)
             handle(std::move(item));
+        // Over now unless it waits for the hot key, the window's keyboard or its owner's word.
+        endHoldOnceHotKeysAreUp();
         return;
     }
     m_passTo = target;
@@ -425,21 +496,25 @@ void X11HotKeys::releaseKeyboard(quint64 window) {
         entry.down = false;
 }
 
-bool X11HotKeys::watchFocusOf(xcb_window_t window) {
+void X11HotKeys::watchFocusOf(xcb_window_t window) {
     xcb_connection_t* c = m_keyboard.raw();
     // Told first, asked after: a focus that comes in between is heard of all the same.
     const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
     m_watched = window;
+    m_awaitingFocus = true;
+    const xcb_get_input_focus_cookie_t focus = xcb_get_input_focus(c);
     const xcb_get_window_attributes_cookie_t shown = xcb_get_window_attributes(c, window);
-    const std::unique_ptr<xcb_get_input_focus_reply_t, FreeEvent> focus(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeEvent> attributes(
-        xcb_get_window_attributes_reply(c, shown, nullptr));
+    xcb_flush(c);
+    m_reader->awaitFocus(window, focus, shown);
+}
+
+void X11HotKeys::focusAnswered(const Item& answer) {
     // A window not on the screen (or gone) gets no keyboard to wait for.
-    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    m_awaitingFocus = viewable && (!focus || focus->focus != window);
-    return !m_awaitingFocus;
+    if (!m_awaitingFocus || answer.window != m_watched || (answer.viewable && !answer.focused))
+        return;
+    m_awaitingFocus = false;
+    endHoldOnceHotKeysAreUp();
 }
 
 void X11HotKeys::endHold() {
@@ -448,78 +523,39 @@ void X11HotKeys::endHold() {
     // What came before the release goes on first; hot keys among it act once the hold is over.
     std::vector<Item> passed;
     takeHeldEvents(passed);
-    sendHeldKeys(target);
+    passHeldKeys(target, m_returning);
     // Over before the keyboard is given back, so that a hold a press begins right after is the
     // reader's to bound.
     m_reader->holdEnds(m_holdNumber);
     xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-    // Keys typed before the server let go are still ours: a round trip brings them all.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    takeHeldEvents(passed);
-    sendHeldKeys(target);
+    // Keys typed before the server let go are still ours, and go where these went: they all come
+    // before the answer to a request sent after the ungrab, which the reader's thread awaits.
+    const xcb_get_input_focus_cookie_t after = xcb_get_input_focus(c);
     if (m_watched != XCB_WINDOW_NONE) {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
         xcb_change_window_attributes(c, m_watched, XCB_CW_EVENT_MASK, &none);
         m_watched = XCB_WINDOW_NONE;
     }
-    m_awaitingFocus = false;
     xcb_flush(c);
+    m_ending = ++m_lastMark;
+    m_endingTo = target;
+    m_endingReturning = m_returning;
+    m_typeAtEnd = false;
+    m_reader->awaitMark(m_ending, after);
+    m_awaitingFocus = false;
+    m_waitingForOwner = false;
     m_holding = false;
     m_passTo = XCB_WINDOW_NONE;
     for (Item& item : passed)
         handle(std::move(item));
 }
 
-void X11HotKeys::keymapChanged() {
-    if (m_regrabScheduled)
+void X11HotKeys::holdOver(std::uint64_t mark) {
+    if (mark != m_ending)
         return;
-    m_regrabScheduled = true;
-    // Keymap changes come in bursts: take the grabs over once they have settled.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_regrabScheduled = false;
-            if (!m_keyboard.raw() || xcb_connection_has_error(m_keyboard.raw()))
-                return;
-            regrabAfterKeymapChange();
-        },
-        Qt::QueuedConnection);
-}
-
-void X11HotKeys::regrabAfterKeymapChange() {
-    const auto [locksBefore, locksMoved] = m_keyboard.reloadKeymap();
-    const bool connected = m_keyboard.isConnected();
-    // Most notices change nothing for the hot keys: a second keyboard of the same layout typing
-    // (or a program typing through XTest) announces itself with one. A grab whose key and
-    // modifiers stay is kept, and so is its key's state: let go of for a moment, a press meanwhile
-    // (the very one that made the notice, often) would reach the program in front.
-    std::vector<Grab*> moved;
-    for (auto& [id, entry] : m_grabs) {
-        std::optional<std::pair<xcb_keycode_t, uint16_t>> translated;
-        if (connected)
-            translated = m_keyboard.combinationOf(entry.keyCode, entry.modifiers);
-        if (entry.grabbed && !locksMoved && translated &&
-            *translated == std::make_pair(entry.keycode, entry.mask))
-            continue;
-        // Every old grab goes before any new one is taken: keys may have swapped places.
-        if (entry.grabbed)
-            m_keyboard.ungrabCombination(entry.keycode, entry.mask, locksBefore);
-        entry.grabbed = false;
-        entry.down = false;
-        if (!translated)
-            continue;
-        std::tie(entry.keycode, entry.mask) = *translated;
-        moved.push_back(&entry);
-    }
-    for (Grab* entry : moved) {
-        entry->grabbed = !grab(entry->keycode, entry->mask, entry->holds).has_value();
-        if (!entry->grabbed)
-            qCWarning(lcApp, "Hot key %lld/0x%llx could not be taken again after a keymap change",
-                      static_cast<long long>(entry->keyCode), static_cast<long long>(entry->modifiers));
-    }
-    publishHolding();
-    // A hot key that moved counts as up, the one a hold waits for included.
-    endHoldOnceHotKeysAreUp();
+    m_ending = 0;
+    if (m_endingReturning && m_typeAtEnd)
+        typeHeldKeys();
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include "platform/x11/X11HeldKeys.h"
 #include "platform/x11/X11HotKeyReader.h"
 #include "platform/x11/X11KeyboardConnection.h"
 #include "platform/x11/X11TappedKeys.h"
@@ -33,9 +34,10 @@ namespace corvane {
 // gets to it, until the press has been handled. A hold of the keyboard is an active grab on the
 // same connection, which keeps the keyboard frozen until it is released towards a window; taken
 // while a hot key's press is handled, it takes the keys typed after it. Held keys are then sent on
-// to the window that asked, as its own keyboard events; the hold ends only once the hot key that
-// began it is up, so that its release comes to this connection. The reader's thread ends any hold
-// at its limit, the main thread's answer or not.
+// to the window that asked, as its own keyboard events, those after a key that may close the window
+// only once its owner says it stayed open (closed, they are typed into the program in front); the
+// hold ends only once the hot key that began it is up, so that its release comes to this connection. The
+// reader's thread ends any hold at its limit, the main thread's answer or not.
 class X11HotKeys final : public HotKeys {
     Q_OBJECT
 public:
@@ -51,8 +53,11 @@ public:
     bool isHeldElsewhere(qint64 keyCode, qint64 modifiers) override;
     void setHoldsKeyboard(Id id, bool holds) override;
     bool isHeldByOwnKeyTap(qint64 keyCode, qint64 modifiers) override;
-    void holdKeyboard() override;
+    void holdKeyboard(const std::vector<Qt::Key>& closingKeys) override;
     void releaseKeyboard(quint64 window) override;
+    void keyboardGoesOn() override;
+    void returnKeyboard(quint64 front, bool later) override;
+    void typeHeldKeys() override;
 
 private:
     using Item = X11HotKeyReader::Item;
@@ -86,24 +91,33 @@ private:
     bool isHotKeyEvent(const xcb_key_press_event_t& event) const;
     // Keeps what the keyboard sent during a hold; every other event waits in `passed`.
     void takeHeldEvents(std::vector<Item>& passed);
-    void sendHeldKeys(xcb_window_t window);
+    // Sends the held keys on to `window`; with `stopAtClosingKey`, the keys after a closing key's
+    // press stay held, and the hold waits for the window's owner.
+    void sendHeldKeys(xcb_window_t window, bool stopAtClosingKey = false);
+    // Ending the hold: to the window it was released towards, or kept to be typed after it closed.
+    void passHeldKeys(xcb_window_t window, bool typed);
     bool isHotKeyDown() const;
     // Lets the keyboard go on after a hot key's press froze it, beginning `hold`, unless a hold of
     // the product keeps it now or that hold is over.
     void letKeyboardGoOn(std::uint64_t hold);
     // Reads the server's answer to the hold, once: a refused hold ends here.
     void settleHold();
-    // Hears from now on when `window` gets the keyboard or goes; whether there is nothing to wait
-    // for: it has the keyboard now, or it is not on the screen to get it.
-    bool watchFocusOf(xcb_window_t window);
-    // Gives the keyboard back; held keys go to `m_passTo`, or nowhere when it is none.
+    // Hears from now on when `window` gets the keyboard or goes, and asks whether it has the
+    // keyboard now or is off the screen (nothing to wait for then); the reader's thread reads the
+    // answer (`focusAnswered`).
+    void watchFocusOf(xcb_window_t window);
+    void focusAnswered(const Item& answer);
+    // Gives the keyboard back; held keys go to `m_passTo`, or nowhere when it is none, and so do
+    // those typed before the server let go, which come until `holdOver`.
     void endHold();
+    void holdOver(std::uint64_t mark);
     void endHoldOnceHotKeysAreUp();
     void keymapChanged();
     void regrabAfterKeymapChange();
 
     // Its own connection: closing it gives back what it grabbed or selected.
     X11KeyboardConnection m_keyboard;
+    X11HeldKeys m_heldKeys;
     // Stopped before the connection closes.
     std::unique_ptr<X11HotKeyReader> m_reader;
     std::atomic<bool> m_readPosted{false};
@@ -124,7 +138,17 @@ private:
     // The window whose focus is watched, and whether the hold still waits for it.
     xcb_window_t m_watched = XCB_WINDOW_NONE;
     bool m_awaitingFocus = false;
-    std::vector<xcb_key_press_event_t> m_held;
+    // A closing key went on to `m_passTo`: the keys after it are held until its owner's word.
+    bool m_waitingForOwner = false;
+    // The window closed: the keys not passed to it go to the program in front instead.
+    bool m_returning = false;
+    // A hold that ended, whose last keys may still come (until the reader's mark numbered
+    // `m_ending`): where they go, and whether they are typed when the mark comes.
+    std::uint64_t m_ending = 0;
+    std::uint64_t m_lastMark = 0;
+    xcb_window_t m_endingTo = XCB_WINDOW_NONE;
+    bool m_endingReturning = false;
+    bool m_typeAtEnd = false;
 };
 
 } // namespace corvane

@@ -253,7 +253,8 @@ bool isKeyboardFree() {
     const bool free = grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS;
     if (free)
         xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-    xcb_flush(c);
+    // Given back before this answers: a grab another connection asks for next finds it free.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return free;
 }
 
