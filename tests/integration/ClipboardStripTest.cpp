@@ -1,5 +1,6 @@
 // The clipboard strip among real programs: what closes it and what leaves it up, a paste into a
 // terminal and the primary selection it borrows, and the cards' hover under a pointer at rest.
+#include "support/EventLoopGaps.h"
 #include "support/FocusedPrograms.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
@@ -20,15 +21,21 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
+#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace corvane::testing {
@@ -135,6 +142,54 @@ TEST_F(ClipboardStrip, AClickInAnotherProgramClosesItAfterAnyClicksInOurOwnWindo
     EXPECT_TRUE(stripCloses());
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == xterm; }, waitMs));
     EXPECT_FALSE(QTest::qWaitFor([&] { return activeWindow() != xterm; }, 500));
+}
+
+TEST_F(ClipboardStrip, AClickInAnotherProgramWhileAnotherClientHoldsTheServerLeavesTheMainThreadFree) {
+    copy("an entry");
+    const xcb_window_t xterm = openXterm(scratch.filePath("typed"));
+    ASSERT_NE(xterm, XCB_WINDOW_NONE);
+    // The search field's caret stays still: Qt waits for the server before each painting, a
+    // wait of its own that this test does not measure
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int flashTime = hints.cursorFlashTime();
+    hints.setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints.setCursorFlashTime(flashTime); });
+    ASSERT_TRUE(openStrip());
+    // The pointer goes over the xterm first, as a person's would, and the window manager and
+    // Corvane are done with the strip's showing
+    const QPoint inXterm = serverFrame(xterm).center();
+    keys.moveTo(inXterm);
+    ASSERT_TRUE(desktop().windowManagerCaughtUp());
+    QTest::qWait(500);
+
+    // Another client grabs the server, clicks in the xterm (its own requests are still served)
+    // and holds the server 2 s: whatever Corvane asks the server meanwhile waits that long
+    std::atomic<bool> released = false;
+    std::thread grabber([&, display = desktop().displayName().toLocal8Bit()] {
+        xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_grab_server(c);
+        for (uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
+            xcb_test_fake_input(c, type, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        xcb_ungrab_server(c);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+        released = true;
+    });
+    EventLoopGaps gaps({}, desktop().serverPid());
+    const bool done = QTest::qWaitFor([&] { return released.load(); }, 10000);
+    grabber.join();
+    ASSERT_TRUE(done);
+    gaps.stop();
+    // Well under the 2 s it waited for answers about the click, and far enough over the 50 ms
+    // aimed at for a busy machine: the time the main thread stood ready is not counted
+    EXPECT_LT(gaps.worstMs(), 250) << gaps.worstParts().toStdString();
+    std::printf("worst event-loop gap %lld ms (%s)\n", static_cast<long long>(gaps.worstMs()),
+                qPrintable(gaps.worstParts()));
+    // Once the server is let go, the click closes the strip
+    EXPECT_TRUE(stripCloses());
 }
 
 TEST_F(ClipboardStrip, ItStaysUpWhenTheWindowUnderItGoesFullScreenOrANewWindowTakesTheKeyboard) {
