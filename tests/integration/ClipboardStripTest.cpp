@@ -416,6 +416,7 @@ TEST_F(ClipboardStrip, AClipboardTakenByAnotherProgramJustBeforeThePasteLeavesTh
                 QObject::disconnect(taking);
             }
         });
+    const auto stopTaking = qScopeGuard([&] { QObject::disconnect(taking); });
     keys.type({XKB_KEY_Return});
     ASSERT_TRUE(stripCloses());
     // Nothing is lent to the primary selection, nothing is pasted
