@@ -1,5 +1,7 @@
-// The clipboard strip among real programs: what closes it and what leaves it up, a paste into a
-// terminal and the primary selection it borrows, and the cards' hover under a pointer at rest.
+// The clipboard strip among real programs: what closes it and what leaves it up (also while
+// another client holds the server), a paste into a terminal with the keys it pastes with and the
+// primary selection it borrows, and the cards' hover under a pointer at rest.
+#include "support/EventLoopGaps.h"
 #include "support/FocusedPrograms.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
@@ -11,30 +13,135 @@
 #include "clipboard/ClipCard.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPanelController.h"
+#include "platform/EventMonitors.h"
+#include "platform/Platform.h"
+#include "platform/x11/X11PasteKeystroke.h"
 #include "platform/x11/X11PrimaryLoan.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/FilePanel.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QList>
+#include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
+#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <thread>
+
+#include <poll.h>
 
 namespace corvane::testing {
 namespace {
 
 constexpr int waitMs = 5000;
+
+xcb_window_t selectionOwner(xcb_atom_t selection) {
+    xcb_connection_t* c = desktop().connection();
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
+    return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The instance and class names of a window.
+QList<QByteArray> windowClass(xcb_window_t window) {
+    xcb_connection_t* c = desktop().connection();
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+                               nullptr),
+        &std::free);
+    if (!reply)
+        return {};
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    return value.split('\0');
+}
+
+// Another program that takes the clipboard when told and answers every request for its text
+// with "taken over", on a thread of its own (this process's main thread may be waiting for it).
+class ClipboardTaker {
+public:
+    ClipboardTaker() : m_c(xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr)) {
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window,
+                          xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_flush(m_c);
+        m_answering = std::thread([this] { answer(); });
+    }
+    ~ClipboardTaker() {
+        m_stop = true;
+        m_answering.join();
+        xcb_disconnect(m_c);
+    }
+    void take() {
+        xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
+        xcb_flush(m_c);
+    }
+
+private:
+    void answer() {
+        while (!m_stop) {
+            pollfd socket{xcb_get_file_descriptor(m_c), POLLIN, 0};
+            ::poll(&socket, 1, 20);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                    answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+                std::free(event);
+            }
+        }
+    }
+    void answer(const xcb_selection_request_event_t& request) {
+        xcb_atom_t property = request.property;
+        if (request.target == m_targets) {
+            const xcb_atom_t offered[] = {m_targets, m_utf8};
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2,
+                                offered);
+        } else if (request.target == m_utf8) {
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property, m_utf8, 8, 10,
+                                "taken over");
+        } else {
+            property = XCB_ATOM_NONE;
+        }
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        xcb_send_event(m_c, 0, request.requestor, 0, reinterpret_cast<const char*>(&notify));
+        xcb_flush(m_c);
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    const xcb_atom_t m_clipboard = desktop().atom("CLIPBOARD");
+    const xcb_atom_t m_targets = desktop().atom("TARGETS");
+    const xcb_atom_t m_utf8 = desktop().atom("UTF8_STRING");
+    std::atomic<bool> m_stop = false;
+    std::thread m_answering;
+};
 
 class ClipboardStrip : public ::testing::Test {
 protected:
@@ -43,6 +150,8 @@ protected:
         app.state().clipboard().setEnabled(true);
     }
     ~ClipboardStrip() override {
+        if (pressWatch)
+            app.platform().eventMonitors->removeMonitor(*pressWatch);
         for (QProcess* owner : owners) {
             owner->kill();
             owner->waitForFinished(2000);
@@ -97,6 +206,25 @@ protected:
         return !QTest::qWaitFor([&] { return !strip().panel()->isVisible(); }, 1000) && strip().isShown();
     }
 
+    // Clicks `point` and waits until the event monitors tell of the press: there, and over a window
+    // of Corvane's or not as `ours` says.
+    ::testing::AssertionResult clickTold(QPoint point, bool ours, uint8_t button = 1) {
+        if (!pressWatch)
+            pressWatch = app.platform().eventMonitors->addGlobalMonitor(
+                EventMask::leftMouseDown | EventMask::rightMouseDown,
+                [this](const MonitoredEvent& event) { presses.push_back(event); });
+        const size_t before = presses.size();
+        keys.click(point, button);
+        if (!QTest::qWaitFor([&] { return presses.size() > before; }, waitMs))
+            return ::testing::AssertionFailure() << "no press told";
+        const MonitoredEvent& told = presses[before];
+        if (told.location != QPointF(point) || told.inOwnWindow != ours)
+            return ::testing::AssertionFailure()
+                   << "told at " << told.location.x() << "," << told.location.y()
+                   << (told.inOwnWindow ? " over" : " not over") << " a window of ours";
+        return ::testing::AssertionSuccess();
+    }
+
     ClipboardHistory& history() { return app.state().clipboard(); }
     ClipboardPanelController& strip() { return app.state().clipboardPanel(); }
 
@@ -105,6 +233,8 @@ protected:
     QTemporaryDir scratch;
     FocusedPrograms programs;
     XTestInput keys;
+    std::optional<EventMonitors::Handle> pressWatch;
+    std::vector<MonitoredEvent> presses;
 };
 
 TEST_F(ClipboardStrip, AClickInAnotherProgramClosesItAfterAnyClicksInOurOwnWindows) {
@@ -119,22 +249,115 @@ TEST_F(ClipboardStrip, AClickInAnotherProgramClosesItAfterAnyClicksInOurOwnWindo
     ASSERT_TRUE(QTest::qWaitFor([&] { return serverFrame(settingsID).left() >= 900; }, waitMs));
 
     ASSERT_TRUE(openStrip());
-    // Clicks on the strip, then in the Settings window and on its title bar: the strip stays
+    // Clicks on the strip, then in the Settings window and on its title bar (the window manager's,
+    // around it), each told where it went down as a click of ours: the strip stays
     const QPoint inClient = settings.mapToGlobal(QPoint(settings.width() - 6, settings.height() - 6));
     const QPoint onTitleBar(serverFrame(settingsID).center().x(), serverFrame(settingsID).top() + 6);
+    ASSERT_TRUE(serverFrame(settingsID).contains(onTitleBar) && !settings.geometry().contains(onTitleBar));
     const QPoint inSettings[] = {inClient, onTitleBar, inClient};
-    keys.click(strip().panel()->geometry().topLeft() + QPoint(strip().panel()->width() / 2, 26), 3);
+    EXPECT_TRUE(
+        clickTold(strip().panel()->geometry().topLeft() + QPoint(strip().panel()->width() / 2, 26), true, 3));
     for (const QPoint& point : inSettings) {
-        keys.click(point);
+        EXPECT_TRUE(clickTold(point, true));
         ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == settingsID; }, waitMs));
     }
     EXPECT_TRUE(stripStaysUp());
     // A click in the xterm closes it, and the keyboard stays where the click put it
     const QRect terminal = serverFrame(xterm);
-    keys.click(terminal.center());
+    EXPECT_TRUE(clickTold(terminal.center(), false));
     EXPECT_TRUE(stripCloses());
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == xterm; }, waitMs));
     EXPECT_FALSE(QTest::qWaitFor([&] { return activeWindow() != xterm; }, 500));
+    // So does a right click there
+    ASSERT_TRUE(openStrip());
+    EXPECT_TRUE(clickTold(terminal.center(), false, 3));
+    EXPECT_TRUE(stripCloses());
+}
+
+TEST_F(ClipboardStrip, AClickInAnotherProgramWithACardsMenuOpenClosesTheMenuAndLeavesTheStrip) {
+    copy("an entry");
+    const xcb_window_t xterm = openXterm(scratch.filePath("typed"));
+    ASSERT_NE(xterm, XCB_WINDOW_NONE);
+    ASSERT_TRUE(openStrip());
+    ASSERT_EQ(strip().view()->cards().size(), 1u);
+    ClipCard* card = strip().view()->cards().front();
+    // The card's menu runs an event loop of its own: the click in the xterm comes from within it, a
+    // moment after the menu is on the screen (and holds the pointer)
+    const QPoint inXterm = serverFrame(xterm).center();
+    bool clicked = false;
+    QTimer menuWatch;
+    QElapsedTimer shown;
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        if (!shown.isValid())
+            shown.start();
+        if (!clicked && shown.elapsed() >= 200) {
+            clicked = true;
+            keys.click(inXterm);
+        }
+        // A menu the click left open is closed for the test to go on (and fail)
+        if (shown.elapsed() > waitMs)
+            menu->close();
+    });
+    menuWatch.start(20);
+    EXPECT_TRUE(clickTold(card->mapToGlobal(card->rect().center()), true, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && !QApplication::activePopupWidget(); }, waitMs));
+    menuWatch.stop();
+    // The menu took the click, wherever it went down
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses.size() == 2; }, waitMs));
+    EXPECT_EQ(presses[1].location, QPointF(inXterm));
+    EXPECT_TRUE(presses[1].inOwnWindow);
+    EXPECT_TRUE(stripStaysUp());
+}
+
+TEST_F(ClipboardStrip, AClickInAnotherProgramWhileAnotherClientHoldsTheServerLeavesTheMainThreadFree) {
+    copy("an entry");
+    const xcb_window_t xterm = openXterm(scratch.filePath("typed"));
+    ASSERT_NE(xterm, XCB_WINDOW_NONE);
+    // The search field's caret stays still: Qt waits for the server before each painting, a
+    // wait of its own that this test does not measure
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int flashTime = hints.cursorFlashTime();
+    hints.setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints.setCursorFlashTime(flashTime); });
+    ASSERT_TRUE(openStrip());
+    // The pointer goes over the xterm first, as a person's would, and the window manager and
+    // Corvane are done with the strip's showing
+    const QPoint inXterm = serverFrame(xterm).center();
+    keys.moveTo(inXterm);
+    ASSERT_TRUE(desktop().windowManagerCaughtUp());
+    QTest::qWait(500);
+
+    // Another client grabs the server, clicks in the xterm (its own requests are still served)
+    // and holds the server 2 s: whatever Corvane asks the server meanwhile waits that long
+    std::atomic<bool> released = false;
+    std::thread grabber([&, display = desktop().displayName().toLocal8Bit()] {
+        xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_grab_server(c);
+        for (uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
+            xcb_test_fake_input(c, type, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        xcb_ungrab_server(c);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+        released = true;
+    });
+    EventLoopGaps gaps({}, desktop().serverPid());
+    const bool done = QTest::qWaitFor([&] { return released.load(); }, 10000);
+    grabber.join();
+    ASSERT_TRUE(done);
+    gaps.stop();
+    // Well under the 2 s it waited for answers about the click, and far enough over the 50 ms
+    // aimed at for a busy machine: the time the main thread stood ready is not counted
+    EXPECT_LT(gaps.worstMs(), 250) << gaps.worstParts().toStdString();
+    std::printf("worst event-loop gap %lld ms (%s)\n", static_cast<long long>(gaps.worstMs()),
+                qPrintable(gaps.worstParts()));
+    // Once the server is let go, the click closes the strip
+    EXPECT_TRUE(stripCloses());
 }
 
 TEST_F(ClipboardStrip, ItStaysUpWhenTheWindowUnderItGoesFullScreenOrANewWindowTakesTheKeyboard) {
@@ -175,22 +398,91 @@ TEST_F(ClipboardStrip, AnEntryChosenOverXtermIsPastedThereAndTheNextKeyArrivesAs
         waitMs));
 }
 
+TEST_F(ClipboardStrip, AClipboardTakenByAnotherProgramJustBeforeThePasteLeavesThePrimarySelectionAlone) {
+    copy("the user's own", "primary");
+    copy("pasted entry");
+    const QString typed = scratch.filePath("typed");
+    ASSERT_NE(openXterm(typed), XCB_WINDOW_NONE);
+    const xcb_window_t primaryOwner = selectionOwner(XCB_ATOM_PRIMARY);
+    ASSERT_NE(primaryOwner, XCB_WINDOW_NONE);
+    ASSERT_TRUE(openStrip());
+    // Another program takes the clipboard the moment the chosen entry is on it, 0.12 s before the
+    // paste, and offers text of its own
+    ClipboardTaker taker;
+    QMetaObject::Connection taking =
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [&](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard && QGuiApplication::clipboard()->ownsClipboard()) {
+                taker.take();
+                QObject::disconnect(taking);
+            }
+        });
+    const auto stopTaking = qScopeGuard([&] { QObject::disconnect(taking); });
+    keys.type({XKB_KEY_Return});
+    ASSERT_TRUE(stripCloses());
+    // Nothing is lent to the primary selection, nothing is pasted
+    EXPECT_FALSE(QTest::qWaitFor([&] { return selectionOwner(XCB_ATOM_PRIMARY) != primaryOwner; }, 1500));
+    EXPECT_EQ(written(typed), "");
+}
+
+TEST_F(ClipboardStrip, AnEntryChosenOverAProgramNamedKittyIsPastedWithControlShiftV) {
+    copy("pasted entry");
+    const QString log = scratch.filePath("keys");
+    // The logger's window is named "kitty" (its instance name)
+    qputenv("RESOURCE_NAME", "kitty");
+    const xcb_window_t logger =
+        programs.open(app.platform(), QStringLiteral(CORVANE_CLIPBOARD_TEST_PROGRAM), {"log-keys", log});
+    qunsetenv("RESOURCE_NAME");
+    ASSERT_NE(logger, XCB_WINDOW_NONE);
+    ASSERT_EQ(windowClass(logger).value(0), "kitty");
+    ASSERT_TRUE(openStrip());
+    const QByteArray before = written(log);
+    keys.type({XKB_KEY_Return});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return written(log).mid(before.size()) == "Control\nShift\nV\n"; }, waitMs))
+        << written(log).mid(before.size()).toPercentEncoding().constData();
+}
+
+// The keys each kind of program pastes with, told by its window's instance or class name,
+// whatever their case.
+TEST(PasteKeys, FollowTheProgramsInstanceOrClassName) {
+    const auto keysOf = [](std::vector<QByteArray> windowClass) { return pasteKeysFor(windowClass); };
+    EXPECT_EQ(keysOf({"tilix", "App"}), PasteKeys::controlShiftV);
+    EXPECT_EQ(keysOf({"main", "kitty"}), PasteKeys::controlShiftV);
+    EXPECT_EQ(keysOf({"Alacritty", "ALACRITTY"}), PasteKeys::controlShiftV);
+    EXPECT_EQ(keysOf({"xterm", "XTerm"}), PasteKeys::shiftInsertFromPrimary);
+    EXPECT_EQ(keysOf({"urxvt", "URxvt"}), PasteKeys::controlAltV);
+    EXPECT_EQ(keysOf({"gedit", "Gedit"}), PasteKeys::controlV);
+}
+
 TEST_F(ClipboardStrip, ThePrimarySelectionComesBackThoughThePasteWasBusyPastItsOwnersAnswer) {
     copy("the user's own", "primary");
     const auto selection = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return selection() == "the user's own"; }, waitMs));
     X11PrimaryLoan loan(app.state().scheduler(), desktop().displayName().toLocal8Bit());
     bool pressed = false;
-    loan.paste(QStringLiteral("lent"), [&] { pressed = true; });
+    const QMimeData* lent = nullptr;
+    QElapsedTimer sincePressed;
+    SchedulerTimes atPress;
+    loan.paste(QStringLiteral("lent"), [&] {
+        pressed = true;
+        lent = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+        sincePressed.start();
+        atPress = schedulerTimes();
+    });
     // The owner answers at once; this process is busy past the time an owner is given, and the
     // answer waits unread
     constexpr auto busy = std::chrono::milliseconds(600);
     static_assert(busy > X11PrimaryLoan::answerLimit);
     std::this_thread::sleep_for(busy);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, waitMs));
-    // Nobody takes the lent text: what the selection held comes back after the loan
-    EXPECT_TRUE(QTest::qWaitFor([&] { return selection() == "the user's own"; }, waitMs))
-        << selection().toStdString();
+    // Nobody takes the lent text (reading it would): what the selection held comes back once the
+    // loan's time is up, counted without the time the main thread stood ready while other
+    // processes ran
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QGuiApplication::clipboard()->mimeData(QClipboard::Selection) != lent; }, waitMs));
+    const qint64 readyMs = (schedulerTimes().waitedNs - atPress.waitedNs) / 1000000;
+    EXPECT_LT(sincePressed.elapsed() - readyMs, 2500) << readyMs << " ms of it ready to run";
+    EXPECT_EQ(selection(), "the user's own");
 }
 
 TEST_F(ClipboardStrip, TheHoverFollowsThePointerWhenASearchMovesTheCards) {

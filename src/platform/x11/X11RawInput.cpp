@@ -7,10 +7,13 @@
 #include <QSocketNotifier>
 
 #include "platform/x11/X11Xkb.h"
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace corvane {
 
@@ -130,45 +133,110 @@ std::vector<xcb_keycode_t> X11RawInput::pressedKeys() {
 }
 
 QPointF X11RawInput::queryPointer() {
-    X11Reply<xcb_query_pointer_reply_t> pointer(
-        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(m_connection, m_root);
+    X11Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(m_connection, cookie, nullptr));
     if (!pointer)
         return m_pointer;
+    m_pointerRequest = cookie.sequence;
     return QPointF(pointer->root_x / m_pixelRatio, pointer->root_y / m_pixelRatio);
 }
 
-void X11RawInput::readWindowsUnderPointer() {
-    m_windows.clear();
-    xcb_window_t window = m_root;
-    // Down from the root, each answer naming the child that holds the pointer; the depth of a
-    // real window tree is far below the bound.
-    for (int depth = 0; depth < 16; ++depth) {
-        X11Reply<xcb_query_pointer_reply_t> pointer(
-            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), nullptr));
-        if (!pointer)
-            break;
-        if (window == m_root)
-            m_pointer = QPointF(pointer->root_x / m_pixelRatio, pointer->root_y / m_pixelRatio);
-        if (!pointer->same_screen || pointer->child == XCB_WINDOW_NONE)
-            break;
-        window = pointer->child;
-        m_windows.push_back(window);
-    }
+bool X11RawInput::PressReading::isRead() const {
+    return !underPointer.asked && std::none_of(climbs.begin(), climbs.end(),
+                                               [](const Chain& chain) { return chain.asked.has_value(); });
 }
 
-xcb_window_t X11RawInput::rootChildOf(xcb_window_t window) {
-    if (!isValid())
-        return XCB_WINDOW_NONE;
-    for (int depth = 0; depth < 16; ++depth) {
-        X11Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
-        if (!tree)
-            return XCB_WINDOW_NONE;
-        if (tree->parent == m_root)
-            return window;
-        window = tree->parent;
+// A real window tree is far shallower than this: a chain that reaches it ends there.
+constexpr int kDeepestChain = 16;
+
+void X11RawInput::ask(Chain& chain, xcb_window_t window, bool pointer) {
+    chain.window = window;
+    chain.asked = pointer ? xcb_query_pointer(m_connection, window).sequence
+                          : xcb_query_tree(m_connection, window).sequence;
+    ++chain.steps;
+}
+
+void X11RawInput::askAboutPress(uint8_t button, xcb_timestamp_t time) {
+    std::optional<X11PressQuestion> question = onButtonPress(button, time);
+    if (!question)
+        return;
+    PressReading& reading = m_presses.emplace_back();
+    reading.press.button = button;
+    reading.press.time = time;
+    reading.press.location = m_pointer;
+    reading.question = std::move(*question);
+    reading.press.rootChildren.assign(reading.question.rootChildrenOf.size(), XCB_WINDOW_NONE);
+    ask(reading.underPointer, m_root, true);
+    for (xcb_window_t window : reading.question.rootChildrenOf)
+        ask(reading.climbs.emplace_back(), window, false);
+    xcb_flush(m_connection);
+}
+
+bool X11RawInput::takePointerAnswer(PressReading& reading) {
+    Chain& chain = reading.underPointer;
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(m_connection, *chain.asked, &answer, &error))
+        return false;
+    const unsigned int request = *std::exchange(chain.asked, std::nullopt);
+    std::free(error);
+    X11Reply<xcb_query_pointer_reply_t> pointer(static_cast<xcb_query_pointer_reply_t*>(answer));
+    if (!pointer)
+        return true;
+    if (chain.window == m_root) {
+        reading.press.location = QPointF(pointer->root_x / m_pixelRatio, pointer->root_y / m_pixelRatio);
+        // Motion read meanwhile is newer.
+        if (static_cast<int>(request - m_pointerRequest) > 0) {
+            m_pointer = reading.press.location;
+            m_pointerRequest = request;
+        }
     }
-    return XCB_WINDOW_NONE;
+    // Each answer names the child that holds the pointer, down from the root.
+    if (pointer->same_screen && pointer->child != XCB_WINDOW_NONE && chain.steps < kDeepestChain) {
+        reading.press.windows.push_back(pointer->child);
+        ask(chain, pointer->child, true);
+        xcb_flush(m_connection);
+    }
+    return true;
+}
+
+bool X11RawInput::takeClimbAnswer(PressReading& reading, size_t climb) {
+    Chain& chain = reading.climbs[climb];
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(m_connection, *chain.asked, &answer, &error))
+        return false;
+    chain.asked.reset();
+    std::free(error);
+    X11Reply<xcb_query_tree_reply_t> tree(static_cast<xcb_query_tree_reply_t*>(answer));
+    if (!tree)
+        return true;
+    if (tree->parent == m_root) {
+        reading.press.rootChildren[climb] = chain.window;
+    } else if (chain.steps < kDeepestChain) {
+        ask(chain, tree->parent, false);
+        xcb_flush(m_connection);
+    }
+    return true;
+}
+
+bool X11RawInput::takeAnswers() {
+    bool any = false;
+    for (PressReading& reading : m_presses) {
+        if (reading.underPointer.asked)
+            any = takePointerAnswer(reading) || any;
+        for (size_t climb = 0; climb < reading.climbs.size(); ++climb)
+            if (reading.climbs[climb].asked)
+                any = takeClimbAnswer(reading, climb) || any;
+    }
+    // Told in the order they came: a press read sooner waits for the ones before it.
+    while (!m_presses.empty() && m_presses.front().isRead()) {
+        const PressReading read = std::move(m_presses.front());
+        m_presses.pop_front();
+        if (read.question.answered)
+            read.question.answered(read.press);
+    }
+    return any;
 }
 
 bool X11RawInput::handle(const xcb_generic_event_t& event) {
@@ -187,10 +255,8 @@ bool X11RawInput::handle(const xcb_generic_event_t& event) {
             return true;
         case XCB_INPUT_RAW_BUTTON_PRESS:
             // A wheel's turns come as presses of buttons 4 to 7: only real buttons are asked about.
-            if (onButtonPress && (raw.detail == 1 || raw.detail == 3)) {
-                readWindowsUnderPointer();
-                onButtonPress(static_cast<uint8_t>(raw.detail));
-            }
+            if (onButtonPress && (raw.detail == 1 || raw.detail == 3))
+                askAboutPress(static_cast<uint8_t>(raw.detail), raw.time);
             return false;
         default:
             return false;
@@ -207,12 +273,12 @@ bool X11RawInput::handle(const xcb_generic_event_t& event) {
 void X11RawInput::readEvents() {
     if (!isValid())
         return;
-    // Handlers may ask the server questions whose replies queue further events behind them:
-    // read until a round finds nothing.
+    // Handlers may ask the server questions whose replies queue further events behind them, and
+    // waiting for a press's answers reads what came before them: read until a round finds nothing.
     bool any = true;
+    bool moved = false;
     while (any) {
         any = false;
-        bool moved = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             any = true;
             moved = handle(*event) || moved;
@@ -223,10 +289,17 @@ void X11RawInput::readEvents() {
             if (onKeymapChanged)
                 onKeymapChanged();
         }
-        if (moved && (m_selected & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION)) {
+        if (std::exchange(moved, false) && (m_selected & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION)) {
             m_pointer = queryPointer();
             if (onMotion)
                 onMotion(m_pointer);
+        }
+        any = takeAnswers() || any;
+        // Looking for an answer reads the socket too: events it brought in sent no notice.
+        if (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
+            any = true;
+            moved = handle(*event) || moved;
+            std::free(event);
         }
     }
 }
