@@ -15,6 +15,29 @@
 
 namespace corvane {
 
+namespace {
+
+// Whether the server still counts the clipboard as the toolkit's: the toolkit hears that another
+// program took it only once its event loop comes to the notice, which may be after the paste.
+bool serverGivesClipboardToToolkit(X11Connection& x) {
+    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!app || !app->connection())
+        return false;
+    xcb_connection_t* c = x.raw();
+    X11Reply<xcb_intern_atom_reply_t> name(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 9, "CLIPBOARD"), nullptr));
+    if (!name || name->atom == XCB_ATOM_NONE)
+        return false;
+    X11Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, name->atom), nullptr));
+    // The toolkit's windows are those its connection names, from the base the server gave it.
+    const xcb_setup_t* setup = xcb_get_setup(app->connection());
+    return owner && owner->owner != XCB_WINDOW_NONE &&
+           (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+} // namespace
+
 PasteKeys pasteKeysFor(const std::vector<QByteArray>& windowClass) {
     // The terminal emulators people use, by the names their windows give (instance or class).
     static const char* const controlShiftV[] = {"gnome-terminal",
@@ -128,7 +151,9 @@ bool X11PasteKeystroke::sendPaste() {
     // Only text goes in this way, and only the entry as this program put it on the clipboard (read
     // without asking anyone): with none, or the clipboard taken over since, no key is pressed.
     QClipboard* board = QGuiApplication::clipboard();
-    const QMimeData* clipboard = board->ownsClipboard() ? board->mimeData(QClipboard::Clipboard) : nullptr;
+    const QMimeData* clipboard = board->ownsClipboard() && serverGivesClipboardToToolkit(*m_x)
+                                     ? board->mimeData(QClipboard::Clipboard)
+                                     : nullptr;
     if (!clipboard || !clipboard->hasText() || clipboard->text().isEmpty())
         return false;
     if (!m_primary)
