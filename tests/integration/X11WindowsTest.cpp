@@ -351,6 +351,9 @@ TEST_F(X11Windows, AnActivationIsTakenInWhileAnotherClientHoldsTheServer) {
                    activated.last().at(0).toInt() == first.pid();
         },
         kWaitMs));
+    // (the other notices of that change are taken in meanwhile, so that none is still being read)
+    QTest::qWait(300);
+    activated.clear();
 
     // When the second is made active and, before our event loop turns, another client holds the
     // server for two seconds
