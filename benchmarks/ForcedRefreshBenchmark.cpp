@@ -37,7 +37,7 @@ struct RealWindowServices {
     explicit RealWindowServices(const QByteArray& display)
         : defaults(std::make_unique<FakeDefaultsFile>(), scheduler), settings(defaults, notifications),
           probe(display), state(std::make_shared<X11WindowState>(display)), list(state), accessibility(state),
-          running(display), ax(accessibility, axQueue, scheduler, kServicePID),
+          running(scheduler, display), ax(accessibility, axQueue, scheduler, kServicePID),
           service(settings, ax, list, running, scheduler, background, kServicePID) {
         PermissionManager::resetCachedFlags();
         PermissionManager::setProbeForFirstRead(&probe);

@@ -7,6 +7,7 @@
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11WindowList.h"
+#include "runtime/QtScheduler.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -18,9 +19,11 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -82,6 +85,7 @@ protected:
         std::make_shared<X11WindowState>(desktop().displayName().toLocal8Bit());
     X11Accessibility ax{state};
     X11WindowList list{state};
+    QtScheduler scheduler;
 };
 
 TEST_F(X11Windows, ListAndElementsMatchTheServersOwnAnswer) {
@@ -294,7 +298,7 @@ TEST_F(X11Windows, AWindowGoneBetweenListingAndReadingAnswersFailed) {
 
 TEST_F(X11Windows, RunningApplicationsFollowProgramsThatComeAndGo) {
     // Given the running applications watching the desktop
-    X11RunningApplications apps(desktop().displayName().toLocal8Bit());
+    X11RunningApplications apps(scheduler, desktop().displayName().toLocal8Bit());
     QSignalSpy launched(&apps, &RunningApplications::applicationLaunched);
     QSignalSpy terminated(&apps, &RunningApplications::applicationTerminated);
     QSignalSpy activated(&apps, &RunningApplications::applicationActivated);
@@ -329,6 +333,61 @@ TEST_F(X11Windows, RunningApplicationsFollowProgramsThatComeAndGo) {
     stop(logo.process);
     EXPECT_TRUE(QTest::qWaitFor([&] { return terminated.contains({QVariant::fromValue(pid)}); }, kWaitMs));
     EXPECT_FALSE(apps.application(pid).has_value());
+}
+
+TEST_F(X11Windows, AnActivationIsTakenInWhileAnotherClientHoldsTheServer) {
+    // Given two programs, the first in front and announced so
+    X11RunningApplications apps(scheduler, desktop().displayName().toLocal8Bit());
+    QSignalSpy activated(&apps, &RunningApplications::applicationActivated);
+    const Program first =
+        start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("200x150+40+40")});
+    const Program second =
+        start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("200x150+300+40")});
+    ASSERT_NE(second.client.window, 0u);
+    ax.bringToFront(first.pid(), first.client.window);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return activeWindow() == first.client.window && !activated.isEmpty() &&
+                   activated.last().at(0).toInt() == first.pid();
+        },
+        kWaitMs));
+    // (the other notices of that change are taken in meanwhile, so that none is still being read)
+    QTest::qWait(300);
+    activated.clear();
+
+    // When the second is made active and, before our event loop turns, another client holds the
+    // server for two seconds
+    ax.bringToFront(second.pid(), second.client.window);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (activeWindow() != second.client.window && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(activeWindow(), second.client.window);
+    xcb_connection_t* c = desktop().connection();
+    xcb_grab_server(c);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::this_thread::sleep_for(2s);
+        xcb_ungrab_server(c);
+        xcb_flush(c);
+        released = true;
+    });
+
+    // Then the event loop runs on while the server is held
+    std::chrono::milliseconds longest{0};
+    auto last = std::chrono::steady_clock::now();
+    while (!released) {
+        QTest::qWait(20);
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(now - last));
+        last = now;
+    }
+    holder.join();
+    // (a turn of a busy machine with two processors stays far below the hold)
+    EXPECT_LT(longest.count(), 500) << "the main thread stood still for " << longest.count() << " ms";
+    // And once the server is let go, the activation is announced
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return activated.contains({QVariant::fromValue(second.pid())}); }, kWaitMs));
 }
 
 } // namespace

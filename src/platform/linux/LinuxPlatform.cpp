@@ -52,7 +52,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(Scheduler& scheduler, const QStringL
     platform->panelWindowing = std::make_unique<X11PanelWindowing>(windowState, scheduler);
     platform->accessibility = std::make_unique<X11Accessibility>(windowState);
     platform->windowList = std::make_unique<X11WindowList>(windowState);
-    platform->runningApplications = std::make_unique<X11RunningApplications>();
+    platform->runningApplications = std::make_unique<X11RunningApplications>(scheduler);
     platform->keyboard = std::make_unique<X11Keyboard>();
     // The media keys' taps run on a thread of their own; the hot keys' conflict probe counts
     // their grabs as the product's.

@@ -29,9 +29,16 @@ void X11LaterReplies::add(unsigned int sequence, std::function<void(const void*)
 void X11LaterReplies::tickAfter(Seconds wait) {
     m_tick = m_scheduler.schedule(wait, [this, wait] {
         poll();
-        if (!m_pending.empty())
+        if (!m_pending.empty() && !xcb_connection_has_error(m_connection))
             tickAfter(Seconds(std::min(wait.count() * 2, longestTick)));
     });
+}
+
+void X11LaterReplies::whenAllIn(std::function<void()> handler) {
+    // The cheapest request with a reply.
+    expect<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus(m_connection).sequence,
+        [handler = std::move(handler)](const xcb_get_input_focus_reply_t*) { handler(); });
 }
 
 void X11LaterReplies::poll() {
@@ -40,6 +47,9 @@ void X11LaterReplies::poll() {
         return;
     m_polling = true;
     for (auto pending = m_pending.begin(); pending != m_pending.end();) {
+        // A connection that broke during a handler answers every request with nothing.
+        if (xcb_connection_has_error(m_connection))
+            break;
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(m_connection, pending->sequence, &reply, &error) == 0) {

@@ -9,11 +9,11 @@
 
 namespace corvane {
 
-// Replies to requests on a connection another thread reads (the toolkit's), taken once they are
-// in rather than waited for, so that the main thread never stands still for the server. Each is
-// looked for at every `poll` (its owner calls it on every event) and at short ticks while any is
-// outstanding; handlers run on the main thread in the order the requests went out, and may send
-// requests of their own.
+// Replies to requests on a connection, taken once they are in rather than waited for, so that the
+// main thread never stands still for the server. Each is looked for at every `poll` (its owner
+// calls it on every event or socket activation) and at short ticks while any is outstanding;
+// handlers run on the main thread in the order the requests went out, and may send requests of
+// their own. A connection that broke answers nothing more: no handler runs, the ticks stop.
 class X11LaterReplies {
 public:
     X11LaterReplies(xcb_connection_t* connection, Scheduler& scheduler);
@@ -26,6 +26,9 @@ public:
         add(sequence,
             [handler = std::move(handler)](const void* reply) { handler(static_cast<const Reply*>(reply)); });
     }
+    // Runs `handler` once the replies to every request sent before are in, so that a reader
+    // taking them then waits for nothing (the server answers in order). Costs one request more.
+    void whenAllIn(std::function<void()> handler);
     // Runs the handlers whose replies are in.
     void poll();
     // Lets the server's replies to everything outstanding go unread. Call while the connection

@@ -54,26 +54,33 @@ std::vector<int32_t> X11PidQuery::take() {
     return pids;
 }
 
-int32_t X11PidQuery::named(xcb_res_query_client_ids_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    X11Reply<xcb_res_query_client_ids_reply_t> reply(
-        xcb_res_query_client_ids_reply(m_c.raw(), cookie, &error));
-    std::free(error);
+int32_t x11NamedPid(const xcb_res_query_client_ids_reply_t* reply) {
     int32_t pid = 0;
     if (!reply)
         return pid;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
-         xcb_res_client_id_value_next(&it)) {
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem; xcb_res_client_id_value_next(&it)) {
         if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
             pid = static_cast<int32_t>(*xcb_res_client_id_value_value(it.data));
     }
     return pid;
 }
 
+int32_t x11ClaimedPid(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply) < 4)
+        return 0;
+    return static_cast<int32_t>(*static_cast<const uint32_t*>(xcb_get_property_value(reply)));
+}
+
+int32_t X11PidQuery::named(xcb_res_query_client_ids_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    X11Reply<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(m_c.raw(), cookie, &error));
+    std::free(error);
+    return x11NamedPid(reply.get());
+}
+
 int32_t X11PidQuery::claimed(xcb_get_property_cookie_t cookie) {
-    const X11PropertyReply reply = takeX11Property(m_c, cookie);
-    const std::span<const uint32_t> values = values32(reply);
-    return values.empty() ? 0 : static_cast<int32_t>(values.front());
+    return x11ClaimedPid(takeX11Property(m_c, cookie).get());
 }
 
 } // namespace corvane

@@ -9,6 +9,12 @@
 
 namespace corvane {
 
+// The process the server names in its answer to a resource query about a window; 0 when it
+// names none (a remote client, a window gone).
+int32_t x11NamedPid(const xcb_res_query_client_ids_reply_t* reply);
+// The process a window claims in its _NET_WM_PID; 0 without a claim.
+int32_t x11ClaimedPid(const xcb_get_property_reply_t* reply);
+
 // The process behind each of some windows, with every request sent at construction so that
 // they share a round trip with whatever else is in flight: the server's own answer where it has
 // the resource extension, the window's claim (_NET_WM_PID) otherwise.

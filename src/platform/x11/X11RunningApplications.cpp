@@ -1,164 +1,61 @@
 #include "platform/x11/X11RunningApplications.h"
 
+#include "platform/x11/X11LaterReplies.h"
+#include "platform/x11/X11PropertyReply.h"
 #include "platform/x11/X11WindowFacts.h"
 
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <span>
 
 namespace corvane {
 
-X11RunningApplications::X11RunningApplications(QByteArray displayName)
+X11RunningApplications::X11RunningApplications(Scheduler& scheduler, QByteArray displayName)
     : m_connection(std::make_unique<X11Connection>(displayName)) {
     if (!m_connection->isValid())
         return;
+    X11Connection& c = *m_connection;
+    m_replies = std::make_unique<X11LaterReplies>(c.raw(), scheduler);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(m_connection->raw(), m_connection->root(), XCB_CW_EVENT_MASK, &mask);
-    m_connection->flush();
-    m_notifier =
-        new QSocketNotifier(xcb_get_file_descriptor(m_connection->raw()), QSocketNotifier::Read, this);
+    xcb_change_window_attributes(c.raw(), c.root(), XCB_CW_EVENT_MASK, &mask);
+    c.flush();
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c.raw()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11RunningApplications::readEvents);
-    refreshClients(false);
-    refreshActive(false);
+    // Read at once, once: whoever builds us asks what runs straight after. Everything later is
+    // read as notices ask, without waiting.
+    if (const std::optional<X11Property> list =
+            c.property(c.root(), c.atom(X11Atom::netClientList), XCB_ATOM_WINDOW)) {
+        const std::vector<xcb_window_t> windows = list->values32();
+        const std::vector<int32_t> pids = readWindowPids(c, windows);
+        QHash<xcb_window_t, int32_t> fresh;
+        for (size_t i = 0; i < windows.size(); ++i)
+            fresh.insert(windows[i], pids[i]);
+        takeClients(windows, fresh, false);
+    }
+    m_activePid = readOwnerNow(c.rootValue(X11Atom::netActiveWindow).value_or(XCB_WINDOW_NONE));
+    keepFront(std::nullopt, m_activePid);
     takeQueuedEvents();
 }
 
 X11RunningApplications::~X11RunningApplications() = default;
 
-void X11RunningApplications::note(const xcb_generic_event_t& event) {
-    if (x11EventType(event) == XCB_UNMAP_NOTIFY) {
-        mapOnceUnmapped(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window);
-        return;
-    }
-    if (x11EventType(event) != XCB_PROPERTY_NOTIFY)
-        return;
-    const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-    const X11Connection& c = *m_connection;
-    if (notify.window != c.root())
-        return;
-    m_clientsChanged |= notify.atom == c.atom(X11Atom::netClientList);
-    m_activeChanged |= notify.atom == c.atom(X11Atom::netActiveWindow);
-    m_desktopChanged |= notify.atom == c.atom(X11Atom::netCurrentDesktop);
+std::optional<int32_t> X11RunningApplications::readOwnerNow(xcb_window_t window) {
+    if (window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const int32_t owner = m_windowPids.contains(window) ? m_windowPids.value(window)
+                                                        : readWindowPids(*m_connection, {window}).front();
+    if (owner <= 0)
+        return std::nullopt;
+    return owner;
 }
 
-void X11RunningApplications::readEvents() {
-    X11Connection& c = *m_connection;
-    while (c.isValid()) {
-        X11Reply<xcb_generic_event_t> event(xcb_poll_for_event(c.raw()));
-        if (!event)
-            break;
-        note(*event);
-    }
-    if (!c.isValid() && m_notifier) {
-        // The server went away: nothing more will come.
-        m_notifier->setEnabled(false);
+void X11RunningApplications::keepFront(std::optional<unsigned int> sequence, std::optional<int32_t> pid) {
+    // The server answers in the order it was asked: an answer to an earlier request is older.
+    if (sequence && m_frontSequence && static_cast<int>(*sequence - *m_frontSequence) < 0)
         return;
-    }
-    handleNoted();
-}
-
-void X11RunningApplications::handleNoted() {
-    // Handling reads replies, which may queue further events; go round until none is left.
-    while (m_clientsChanged || m_activeChanged || m_desktopChanged) {
-        const bool clients = std::exchange(m_clientsChanged, false);
-        const bool active = std::exchange(m_activeChanged, false);
-        const bool desktop = std::exchange(m_desktopChanged, false);
-        if (clients)
-            refreshClients(true);
-        if (active || clients)
-            refreshActive(true);
-        if (desktop)
-            Q_EMIT activeSpaceChanged();
-        while (m_connection->isValid()) {
-            X11Reply<xcb_generic_event_t> event(xcb_poll_for_queued_event(m_connection->raw()));
-            if (!event)
-                break;
-            note(*event);
-        }
-    }
-}
-
-void X11RunningApplications::takeQueuedEvents() {
-    while (m_connection->isValid()) {
-        X11Reply<xcb_generic_event_t> event(xcb_poll_for_queued_event(m_connection->raw()));
-        if (!event)
-            break;
-        note(*event);
-    }
-    if ((m_clientsChanged || m_activeChanged || m_desktopChanged) && !m_handlingScheduled) {
-        m_handlingScheduled = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_handlingScheduled = false;
-                handleNoted();
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void X11RunningApplications::refreshClients(bool announce) {
-    X11Connection& c = *m_connection;
-    const std::optional<X11Property> list =
-        c.property(c.root(), c.atom(X11Atom::netClientList), XCB_ATOM_WINDOW);
-    if (!list)
-        return;
-    m_clients = list->values32();
-
-    std::vector<xcb_window_t> unknown;
-    for (xcb_window_t window : m_clients)
-        if (!m_windowPids.contains(window))
-            unknown.push_back(window);
-    const std::vector<int32_t> pids = readWindowPids(c, unknown);
-    for (size_t i = 0; i < unknown.size(); ++i)
-        m_windowPids.insert(unknown[i], pids[i]);
-    QHash<xcb_window_t, int32_t> kept;
-    std::vector<int32_t> current;
-    for (xcb_window_t window : m_clients) {
-        const int32_t pid = m_windowPids.value(window);
-        kept.insert(window, pid);
-        if (pid > 0 && std::find(current.begin(), current.end(), pid) == current.end())
-            current.push_back(pid);
-    }
-    m_windowPids = std::move(kept);
-    m_windowTraits.removeIf([this](QHash<xcb_window_t, X11WindowFacts>::iterator known) {
-        return !m_windowPids.contains(known.key());
-    });
-    m_showOnUnmap.removeIf(
-        [this](QHash<xcb_window_t, std::chrono::steady_clock::time_point>::iterator waiting) {
-            return !m_windowPids.contains(waiting.key());
-        });
-
-    const std::vector<int32_t> previous = std::exchange(m_pids, current);
-    if (!announce)
-        return;
-    for (int32_t pid : previous)
-        if (std::find(current.begin(), current.end(), pid) == current.end())
-            Q_EMIT applicationTerminated(pid);
-    for (int32_t pid : current)
-        if (std::find(previous.begin(), previous.end(), pid) == previous.end())
-            Q_EMIT applicationLaunched(pid);
-}
-
-void X11RunningApplications::refreshActive(bool announce) {
-    X11Connection& c = *m_connection;
-    const uint32_t active = c.rootValue(X11Atom::netActiveWindow).value_or(XCB_WINDOW_NONE);
-    std::optional<int32_t> pid;
-    if (active != XCB_WINDOW_NONE) {
-        const int32_t owner =
-            m_windowPids.contains(active) ? m_windowPids.value(active) : readWindowPids(c, {active}).front();
-        if (owner > 0)
-            pid = owner;
-    }
-    if (pid == m_activePid)
-        return;
-    m_activePid = pid;
-    // Describe the newly active program now, while nothing waits on it, so that naming it later
-    // (as the source of a copy) is answered from what is kept.
-    if (announce && pid)
-        describe({*pid});
-    if (announce && pid)
-        Q_EMIT applicationActivated(*pid);
+    m_frontSequence = sequence;
+    m_front = pid;
 }
 
 std::vector<RunningApplication> X11RunningApplications::describe(const std::vector<int32_t>& pids) {
@@ -175,10 +72,7 @@ std::vector<RunningApplication> X11RunningApplications::describe(const std::vect
     for (xcb_window_t window : windows)
         if (!m_windowTraits.contains(window))
             unread.push_back(window);
-    const X11Facts describing = X11Facts(X11Fact::state) | X11Fact::identity;
-    for (X11WindowFacts& f : readWindowFacts(*m_connection, unread, describing))
-        if (f.alive)
-            m_windowTraits.insert(f.window, std::move(f));
+    keepTraits(readWindowFacts(*m_connection, unread, describingFacts));
 
     std::vector<RunningApplication> apps(pids.size());
     std::vector<std::optional<X11ProgramIdentity>> identities(pids.size());
@@ -222,26 +116,25 @@ std::optional<int32_t> X11RunningApplications::frontmostApplicationPID() {
     // Asked afresh: the notification of the change may still be on its way to us, and a caller
     // acting on the front window right after activating one must see it.
     if (!m_connection || !m_connection->isValid())
-        return m_activePid;
+        return m_front;
     X11Connection& c = *m_connection;
-    const uint32_t active = c.rootValue(X11Atom::netActiveWindow).value_or(XCB_WINDOW_NONE);
+    const xcb_get_property_cookie_t cookie = askX11Property(c, c.root(), c.atom(X11Atom::netActiveWindow));
+    const X11PropertyReply reply = takeX11Property(c, cookie);
+    const std::span<const uint32_t> value = values32(reply);
+    const xcb_window_t active = value.empty() ? xcb_window_t(XCB_WINDOW_NONE) : value.front();
     takeQueuedEvents();
-    if (active == XCB_WINDOW_NONE)
-        return std::nullopt;
-    const int32_t owner =
-        m_windowPids.contains(active) ? m_windowPids.value(active) : readWindowPids(c, {active}).front();
+    const std::optional<int32_t> pid = readOwnerNow(active);
     takeQueuedEvents();
-    if (owner <= 0)
-        return std::nullopt;
-    return owner;
+    keepFront(cookie.sequence, pid);
+    return pid;
 }
 
 std::optional<int32_t> X11RunningApplications::reportedFrontmostApplicationPID() {
-    // Take in the notifications already on the socket, so an activation the server made before
-    // the caller's own event is counted; nothing is asked of the server unless one is there.
+    // Take in what is on the socket already, so an activation whose answers are in before the
+    // caller's own event is counted; nothing is waited for.
     if (m_connection && m_connection->isValid())
         readEvents();
-    return m_activePid;
+    return m_front;
 }
 
 bool X11RunningApplications::activate(int32_t pid) {
