@@ -21,6 +21,7 @@
 #include "settings/SettingsWindowController.h"
 #include "shelf/FilePanel.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -452,6 +454,59 @@ TEST(PasteKeys, FollowTheProgramsInstanceOrClassName) {
     EXPECT_EQ(keysOf({"xterm", "XTerm"}), PasteKeys::shiftInsertFromPrimary);
     EXPECT_EQ(keysOf({"urxvt", "URxvt"}), PasteKeys::controlAltV);
     EXPECT_EQ(keysOf({"gedit", "Gedit"}), PasteKeys::controlV);
+}
+
+// Keeps the toolkit from hearing of changes of selection owners while it lives: the toolkit's
+// idea of the server's time stays where its last other event left it.
+class SelectionNoticesUnheard final : public QAbstractNativeEventFilter {
+public:
+    SelectionNoticesUnheard() {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        const xcb_query_extension_reply_t* xfixes =
+            x11 ? xcb_get_extension_data(x11->connection(), &xcb_xfixes_id) : nullptr;
+        if (xfixes && xfixes->present)
+            m_notice = static_cast<uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+        qApp->installNativeEventFilter(this);
+    }
+    ~SelectionNoticesUnheard() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+        return m_notice && (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) == m_notice;
+    }
+
+private:
+    uint8_t m_notice = 0;
+};
+
+TEST_F(ClipboardStrip, TheTextLentForAPasteIsTheSelectionWhenItsKeysArePressedThoughTheToolkitHeardLate) {
+    // A window of the toolkit's, whose property changes tell it the server's time
+    QWidget own;
+    own.setGeometry(600, 400, 40, 40);
+    own.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+    auto unheard = std::make_unique<SelectionNoticesUnheard>();
+    // The user selects text in another program, and the toolkit has not heard of it yet
+    copy("the user's own", "primary");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectionOwner(XCB_ATOM_PRIMARY) != XCB_WINDOW_NONE; }, waitMs));
+    const xcb_window_t users = selectionOwner(XCB_ATOM_PRIMARY);
+    X11PrimaryLoan loan(app.state().scheduler(), desktop().displayName().toLocal8Bit());
+    bool pressed = false;
+    xcb_window_t ownerAtPress = XCB_WINDOW_NONE;
+    loan.paste(QStringLiteral("lent"), [&] {
+        pressed = true;
+        ownerAtPress = selectionOwner(XCB_ATOM_PRIMARY);
+    });
+    // A moment later the toolkit handles an event of its own
+    QTimer::singleShot(150, [&] {
+        unheard.reset();
+        xcb_connection_t* c = desktop().connection();
+        const char value = '1';
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(own.winId()),
+                            desktop().atom("CORVANE_TEST_TICK"), XCB_ATOM_STRING, 8, 1, &value);
+        xcb_flush(c);
+    });
+    // The keys are pressed only once the lent text is the selection: else they paste the user's own
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, waitMs));
+    EXPECT_NE(ownerAtPress, users);
 }
 
 TEST_F(ClipboardStrip, ThePrimarySelectionComesBackThoughThePasteWasBusyPastItsOwnersAnswer) {

@@ -1,6 +1,7 @@
 #include "platform/x11/X11PrimaryLoan.h"
 
 #include "platform/x11/X11Connection.h"
+#include "runtime/Log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -111,6 +112,10 @@ void X11PrimaryLoan::lend(std::optional<QString> before) {
     auto [text, pressKeys] = std::move(*m_waiting);
     m_waiting.reset();
     m_before = std::move(before);
+    offer(text, std::move(pressKeys), m_scheduler.now() + std::chrono::duration_cast<Instant>(offerLimit));
+}
+
+void X11PrimaryLoan::offer(const QString& text, std::function<void()> pressKeys, Instant until) {
     QPointer<X11PrimaryLoan> self(this);
     auto* lent = new LentText(text, [self] {
         // Handed over inside the toolkit's answer: given back once that is on its way.
@@ -119,7 +124,24 @@ void X11PrimaryLoan::lend(std::optional<QString> before) {
     });
     m_lent = lent;
     // The toolkit owns the selection once this returns: the keys pressed next ask it.
-    QGuiApplication::clipboard()->setMimeData(lent, QClipboard::Selection);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(lent, QClipboard::Selection);
+    // The toolkit asks for the selection at the time of the last event it handled. Another
+    // program's selection made since (the user's own primary text) is newer, and the server keeps
+    // it: the keys would paste that. Offered again once the toolkit has handled the notice of
+    // that selection, which moves its time on.
+    if (clipboard->mimeData(QClipboard::Selection) != lent) {
+        m_lent = nullptr;
+        if (m_scheduler.now() >= until) {
+            m_before.reset();
+            qCWarning(lcApp,
+                      "The paste into the terminal was dropped: the primary selection could not be taken");
+            return;
+        }
+        m_offerTimer = m_scheduler.schedule(Seconds(0.05), [this, text, pressKeys = std::move(pressKeys),
+                                                            until] { offer(text, pressKeys, until); });
+        return;
+    }
     m_returnTimer = m_scheduler.schedule(returnLimit, [this] { giveBack(); });
     pressKeys();
 }

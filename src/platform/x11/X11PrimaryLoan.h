@@ -29,6 +29,8 @@ class X11PrimaryLoan final : public QObject {
 public:
     static constexpr Seconds answerLimit{0.25};
     static constexpr Seconds returnLimit{2.0};
+    // How long the lent text is offered again while the server refuses it to the toolkit.
+    static constexpr Seconds offerLimit{0.5};
 
     X11PrimaryLoan(Scheduler& scheduler, const QByteArray& displayName);
     ~X11PrimaryLoan() override;
@@ -39,6 +41,9 @@ public:
 private:
     void readEvents();
     void lend(std::optional<QString> before);
+    // Makes `text` the primary selection and presses the keys, or tries again shortly while the
+    // server refuses it, until `until`.
+    void offer(const QString& text, std::function<void()> pressKeys, Instant until);
     void giveBack();
 
     Scheduler& m_scheduler;
@@ -53,6 +58,7 @@ private:
     // While a text is lent: what comes back then.
     std::optional<std::optional<QString>> m_before;
     TimerHandle m_returnTimer;
+    TimerHandle m_offerTimer;
     // The lent content as the toolkit holds it; it tells of the program taking it.
     const QObject* m_lent = nullptr;
 };
