@@ -87,8 +87,13 @@ FilesSettings::FilesSettings(Settings& settings, FileShelf& shelf, FileShelfCont
                                  QStringLiteral("Drop files on it from anywhere to keep them handy. Only the "
                                                 "location is saved \u2014 nothing is copied.")));
     strip.addRow(new BoundToggle(settings, Keys::showFiles, QStringLiteral("Show pinned folders")));
-    // No notch drop or AirDrop rows: no screen here has a notch, and there is no AirDrop. Their
-    // stored choices stay as they are.
+    // Shown whatever the screens: the choice is stored, and without a notch the drop shelf is
+    // simply never installed.
+    strip.addRow(new BoundToggle(
+        settings, Keys::notchTray, QStringLiteral("Drop files on the notch \u2192 Tray"),
+        QStringLiteral(
+            "While you drag files, the notch opens a drop shelf. Click the notch to open the Tray.")));
+    // No AirDrop row: there is no AirDrop here. Its stored choice stays as it is.
     strip.addRow(
         new BoundToggle(settings, Keys::showFilesIcon, QStringLiteral("Folder icon in the system tray"),
                         QStringLiteral("Opens Tray, Downloads and your other folders right by the icon.")));

@@ -52,11 +52,11 @@ OnboardingView::OnboardingView(const SettingsServices& services, std::function<v
     rows->setContentsMargins(28, 0, 28, 0);
     rows->setSpacing(10);
     m_accessibility = new PermissionRow(
-        QStringLiteral("accessibility"), windowManagerPermissionTitle(),
+        services.scheduler, QStringLiteral("accessibility"), windowManagerPermissionTitle(),
         QStringLiteral("Focus, move and resize windows; the snap wheel (Menu key) and hotkeys."),
         permissions.accessibilityGranted(), [this] { requestAccessibility(); });
     m_screenRecording = new PermissionRow(
-        QStringLiteral("rectangle.dashed.badge.record"), compositePermissionTitle(),
+        services.scheduler, QStringLiteral("rectangle.dashed.badge.record"), compositePermissionTitle(),
         QStringLiteral("Live thumbnails and window titles. Optional — app icons are shown without it."),
         permissions.screenRecordingGranted(),
         [this, &permissions] { askForPermission(permissions, true, *this, m_screenRecordingHelp); });

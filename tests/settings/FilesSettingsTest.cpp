@@ -116,7 +116,8 @@ TEST_F(FilesSettingsPageTest, FoldersAddedTogetherAreAllPinnedAndADragReordersTh
     EXPECT_EQ(state->files().folders(), QStringList({folders[1], folders[2], folders[0]}));
 }
 
-TEST_F(FilesSettingsPageTest, AMissingFolderShowsItsPathInLineWithTheOthersAndNoNotchRowsAreOffered) {
+TEST_F(FilesSettingsPageTest,
+       AMissingFolderShowsItsPathInLineWithTheOthersAndTheNotchDropRowStoresItsChoice) {
     const QStringList folders = madeFolders({QStringLiteral("here")});
     state->files().setFolders({folders[0], temp.filePath(QStringLiteral("gone"))});
     FilesSettings page(*settings, state->files(), state->shelf(), *platform->host,
@@ -144,7 +145,12 @@ TEST_F(FilesSettingsPageTest, AMissingFolderShowsItsPathInLineWithTheOthersAndNo
     sort->setCurrentIndex(1);
     EXPECT_EQ(settings->shelfSort(), ShelfSort::name);
 
-    EXPECT_EQ(page.findChild<BoundToggle*>("notchTray"), nullptr);
+    // The notch drop's row is there without a notch too, and stores its choice; there is no AirDrop
+    auto* notchTray = page.findChild<BoundToggle*>("notchTray");
+    ASSERT_NE(notchTray, nullptr);
+    EXPECT_EQ(notchTray->titleLabel().text(), QStringLiteral("Drop files on the notch \u2192 Tray"));
+    notchTray->button().click();
+    EXPECT_FALSE(settings->notchTray());
     EXPECT_EQ(page.findChild<BoundToggle*>("notchAirDrop"), nullptr);
     EXPECT_EQ(page.findChild<BoundToggle*>("showFilesIcon")->titleLabel().text(),
               QStringLiteral("Folder icon in the system tray"));

@@ -10,9 +10,12 @@
 #include "settings/SettingsWindowController.h"
 #include "snapping/RadialSnapController.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace corvane::testing {
 namespace {
@@ -193,6 +196,66 @@ TEST_F(OnboardingWindowControllerTest, ShowingAgainReusesTheWindowAndClosingLeav
     controller().window()->close();
     EXPECT_EQ(state->radial().startCount(), wheelStarts);
     EXPECT_TRUE(pollsEvery(1.0));
+}
+
+TEST_F(OnboardingWindowControllerTest, TheGrantedCheckGrowsInOnASpringAndShrinksAwayWhenTakenBack) {
+    PermissionRow row(scheduler, QStringLiteral("accessibility"), QStringLiteral("Windows"),
+                      QStringLiteral("Move them."), false, {});
+    QWidget& mark = row.grantedMark();
+    EXPECT_TRUE(mark.isHidden());
+    const auto between = [&] {
+        return row.markScale() > 0.001 && row.markScale() < 0.999 && row.markOpacity() > 0.001 &&
+               row.markOpacity() < 0.999;
+    };
+    // What the check paints: how many pixels it touches and the most opaque of them.
+    const auto ink = [&] {
+        QImage image(mark.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        mark.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int touched = 0, strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                touched += alpha > 0;
+                strongest = std::max(strongest, alpha);
+            }
+        return std::pair(touched, strongest);
+    };
+
+    // Granted: "Allow…" goes at once, the check grows from nothing and fades in
+    row.setGranted(true);
+    EXPECT_TRUE(row.allowButton().isHidden());
+    EXPECT_FALSE(mark.isHidden());
+    scheduler.advance(0.05s);
+    EXPECT_TRUE(between()) << row.markScale() << " " << row.markOpacity();
+    const auto [midTouched, midStrongest] = ink();
+    scheduler.advance(2s);
+    EXPECT_EQ(row.markScale(), 1.0);
+    EXPECT_EQ(row.markOpacity(), 1.0);
+    const auto [touched, strongest] = ink();
+    EXPECT_LT(midTouched, touched / 2);
+    EXPECT_LT(midStrongest, strongest * 2 / 3);
+
+    // Taken back: "Allow…" returns at once, the check shrinks and fades away, then goes
+    row.setGranted(false);
+    EXPECT_FALSE(row.allowButton().isHidden());
+    scheduler.advance(0.05s);
+    EXPECT_TRUE(between()) << row.markScale() << " " << row.markOpacity();
+    EXPECT_FALSE(mark.isHidden());
+    scheduler.advance(2s);
+    EXPECT_EQ(row.markOpacity(), 0.0);
+    EXPECT_TRUE(mark.isHidden());
+
+    // Granted again while shrinking away, the check comes back and stays
+    row.setGranted(true);
+    scheduler.advance(2s);
+    row.setGranted(false);
+    scheduler.advance(0.05s);
+    row.setGranted(true);
+    scheduler.advance(2s);
+    EXPECT_FALSE(mark.isHidden());
+    EXPECT_EQ(row.markOpacity(), 1.0);
+    EXPECT_FALSE(row.isAnimating());
 }
 
 } // namespace
