@@ -20,7 +20,7 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 # The tests start programs (QProcess): a child started from a process with threads must not stop at
 # once, it execs right away. A longer history lets a report name both of its accesses, which the
 # suppressions of Qt's thread pool need (the freeing side has no name there).
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:exitcode=66:second_deadlock_stack=1:die_after_fork=0:history_size=4:suppressions=$root/scripts/tsan.supp}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:exitcode=66:second_deadlock_stack=1:die_after_fork=0:history_size=7:suppressions=$root/scripts/tsan.supp}"
 # GLib's slice allocator hands blocks one thread freed to another under its own locks; plain malloc
 # keeps each block's history in the sanitizer's hands.
 export G_SLICE=always-malloc
