@@ -21,11 +21,11 @@ void limit(int resource, rlim_t soft, rlim_t hard) {
     ::setrlimit(resource, &bound);
 }
 
-// The address space this process already holds. A build with AddressSanitizer reserves terabytes of
-// shadow memory before main runs, so there the bound is counted on top of what is already held;
-// anywhere else the bound stands as given.
+// The address space this process already holds. A build with AddressSanitizer or ThreadSanitizer
+// reserves terabytes of shadow memory before main runs, so there the bound is counted on top of what
+// is already held; anywhere else the bound stands as given.
 rlim_t alreadyHeld() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     FILE* statm = std::fopen("/proc/self/statm", "r");
     unsigned long long pages = 0;
     if (statm) {
