@@ -55,16 +55,7 @@ bool X11Keyboard::isTakenByServer(qint64 keyCode, qint64 modifiers) const {
     const std::optional<xcb_keycode_t> keycode = map->keycode(keyCode);
     if (!keycode)
         return false;
-    uint16_t mask = 0;
-    if (modifiers & HotKeyModifier::control)
-        mask |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & HotKeyModifier::shift)
-        mask |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & HotKeyModifier::option)
-        mask |= map->altMask();
-    if (modifiers & HotKeyModifier::command)
-        mask |= map->superMask();
-    return map->givesServerSymbol(*keycode, mask);
+    return map->givesServerSymbol(*keycode, map->maskOf(modifiers));
 }
 
 KeyRepeat X11Keyboard::keyRepeat() const {

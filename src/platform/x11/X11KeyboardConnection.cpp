@@ -66,16 +66,7 @@ qint64 X11KeyboardConnection::modifiersOf(uint16_t state) const {
 }
 
 uint16_t X11KeyboardConnection::maskOf(qint64 modifiers) const {
-    uint16_t mask = 0;
-    if (modifiers & HotKeyModifier::control)
-        mask |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & HotKeyModifier::shift)
-        mask |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & HotKeyModifier::option)
-        mask |= m_keymap->altMask();
-    if (modifiers & HotKeyModifier::command)
-        mask |= m_keymap->superMask();
-    return mask;
+    return m_keymap->maskOf(modifiers);
 }
 
 std::optional<std::pair<xcb_keycode_t, uint16_t>>

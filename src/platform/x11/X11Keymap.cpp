@@ -1,5 +1,7 @@
 #include "platform/x11/X11Keymap.h"
 
+#include "platform/ModifierBits.h"
+
 #include "platform/x11/X11KeyCodes.h"
 
 #include "platform/x11/X11Xkb.h"
@@ -33,6 +35,19 @@ xkb_keysym_t levelZeroSym(xkb_keymap* keymap, xkb_keycode_t keycode, xkb_layout_
     return count > 0 ? syms[0] : XKB_KEY_NoSymbol;
 }
 } // namespace
+
+uint16_t X11Keymap::maskOf(qint64 modifiers) const {
+    uint16_t mask = 0;
+    if (modifiers & HotKeyModifier::control)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & HotKeyModifier::shift)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & HotKeyModifier::option)
+        mask |= m_altMask;
+    if (modifiers & HotKeyModifier::command)
+        mask |= m_superMask;
+    return mask;
+}
 
 bool X11Keymap::setUpExtension(xcb_connection_t* connection) {
     if (!connection || xcb_connection_has_error(connection))

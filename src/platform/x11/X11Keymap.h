@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <xcb/xcb.h>
 
@@ -48,6 +49,8 @@ public:
     // grabs.
     bool givesServerSymbol(xcb_keycode_t keycode, uint16_t mask) const;
 
+    // The real modifiers of stored modifier bits (those of HotKeyModifier) in this keymap.
+    uint16_t maskOf(qint64 modifiers) const;
     uint16_t altMask() const { return m_altMask; }
     uint16_t superMask() const { return m_superMask; }
     uint16_t numLockMask() const { return m_numLockMask; }
