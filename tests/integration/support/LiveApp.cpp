@@ -30,8 +30,8 @@ LiveApp::LiveApp() : m_configHome(qgetenv("XDG_CONFIG_HOME")), m_dataHome(qgeten
     m_ax = std::make_unique<AXWindowService>(*m_platform->accessibility, *m_axQueue, m_scheduler,
                                              static_cast<int32_t>(QCoreApplication::applicationPid()));
     AXWindowService::setShared(m_ax.get());
-    m_state = std::make_unique<AppState>(*m_platform,
-                                         Runtime{m_scheduler, m_notifications, m_background, m_animator});
+    m_state = std::make_unique<AppState>(
+        *m_platform, Runtime{m_scheduler, m_notifications, m_background, m_animator, &m_pictures});
 }
 
 int LiveApp::beeps() const {

@@ -59,6 +59,8 @@ private:
     QtScheduler m_scheduler;
     NotificationCenter m_notifications;
     ThreadPoolExecutor m_background;
+    // The queue of its own the product gives the clipboard's pictures and the strip's search.
+    SerialWorkerQueue m_pictures{QStringLiteral("clipboard-pics")};
     QtAnimator m_animator;
     std::unique_ptr<SerialWorkerQueue> m_axQueue;
     std::unique_ptr<Platform> m_platform;
