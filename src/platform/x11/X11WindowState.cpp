@@ -68,7 +68,15 @@ X11WindowState::X11WindowState(QByteArray displayName)
     open();
 }
 
-X11WindowState::~X11WindowState() = default;
+X11WindowState::~X11WindowState() {
+    {
+        std::lock_guard lock(m_catchUpMutex);
+        m_stopping = true;
+    }
+    m_catchUpWake.notify_all();
+    if (m_catchUpThread.joinable())
+        m_catchUpThread.join();
+}
 
 void X11WindowState::open() {
     m_connection = std::make_unique<X11Connection>(m_displayName);
@@ -133,7 +141,21 @@ X11HeldWindows& X11WindowState::update(Catch catchUp) {
         indexProcesses();
     // What came in during the reads is taken in now; what it changed is read next time.
     takeEvents(false);
+    keepFront();
     return m_held;
+}
+
+void X11WindowState::keepFront() {
+    X11FrontWindow front{m_held.active, std::nullopt};
+    if (const X11WindowFacts* facts = m_held.facts(m_held.active))
+        front.facts = *facts;
+    std::lock_guard lock(m_frontMutex);
+    m_front = std::move(front);
+}
+
+X11FrontWindow X11WindowState::front() const {
+    std::lock_guard lock(m_frontMutex);
+    return m_front;
 }
 
 xcb_timestamp_t X11WindowState::serverTime(X11HeldWindows& held) {
@@ -312,18 +334,59 @@ void X11WindowState::windowChanged(xcb_window_t window, xcb_atom_t property) {
 }
 
 void X11WindowState::watchActive(std::function<void()> changed, const void* watcher) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_catchUpMutex);
+    const bool watching = static_cast<bool>(changed);
     if (changed)
         m_activeWatchers[watcher] = std::move(changed);
     else
         m_activeWatchers.erase(watcher);
     if (!m_noticeContext)
         m_noticeContext = std::make_unique<QObject>();
+    // What is in front now is read for the new watcher, and told.
+    if (watching)
+        askCatchUp();
 }
 
 void X11WindowState::activeChanged() {
-    // Under the state's lock, on any thread: the notice is queued to the main thread, where the
-    // watcher reads the state through `use` like any caller.
+    // Under the state's lock, on any thread.
+    std::lock_guard lock(m_catchUpMutex);
+    askCatchUp();
+}
+
+void X11WindowState::askCatchUp() {
+    // Read on the state's own thread, which may wait as long as another client holds the server;
+    // only what it has read goes to the main thread.
+    if (!m_noticeContext || m_stopping)
+        return;
+    m_catchUpWanted = true;
+    if (!m_catchUpThread.joinable())
+        m_catchUpThread = std::thread([this] { catchUp(); });
+    m_catchUpWake.notify_one();
+}
+
+void X11WindowState::catchUp() {
+    for (;;) {
+        {
+            std::unique_lock lock(m_catchUpMutex);
+            m_catchUpWake.wait(lock, [this] { return m_catchUpWanted || m_stopping; });
+            if (m_stopping)
+                return;
+            // Changes told during the reads ask again, and are read on the next pass.
+            m_catchUpWanted = false;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_connection && m_connection->isValid())
+                update(Catch::arrived);
+        }
+        tellWatchers();
+    }
+}
+
+void X11WindowState::tellWatchers() {
+    // The notice is queued to the main thread, where the watchers read `front`, or the state
+    // through `use` like any caller.
+    std::lock_guard lock(m_catchUpMutex);
     if (m_activeWatchers.empty() || !m_noticeContext || m_noticePending)
         return;
     m_noticePending = true;
@@ -332,7 +395,7 @@ void X11WindowState::activeChanged() {
         [this] {
             std::vector<std::function<void()>> watchers;
             {
-                std::lock_guard lock(m_mutex);
+                std::lock_guard lock(m_catchUpMutex);
                 m_noticePending = false;
                 for (const auto& [key, watcher] : m_activeWatchers)
                     watchers.push_back(watcher);
