@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11FactsRequest.h"
 #include "platform/x11/X11PropertyReply.h"
+#include "runtime/WorkerQueue.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -73,9 +74,8 @@ X11WindowState::~X11WindowState() {
         std::lock_guard lock(m_catchUpMutex);
         m_stopping = true;
     }
-    m_catchUpWake.notify_all();
-    if (m_catchUpThread.joinable())
-        m_catchUpThread.join();
+    // Waits for a pass under way; the passes still queued do nothing.
+    m_catchUpQueue.reset();
 }
 
 void X11WindowState::open() {
@@ -355,32 +355,29 @@ void X11WindowState::activeChanged() {
 
 void X11WindowState::askCatchUp() {
     // Read on the state's own thread, which may wait as long as another client holds the server;
-    // only what it has read goes to the main thread.
-    if (!m_noticeContext || m_stopping)
+    // only what it has read goes to the main thread. One pass at a time is queued.
+    if (!m_noticeContext || m_stopping || m_catchUpQueued)
         return;
-    m_catchUpWanted = true;
-    if (!m_catchUpThread.joinable())
-        m_catchUpThread = std::thread([this] { catchUp(); });
-    m_catchUpWake.notify_one();
+    m_catchUpQueued = true;
+    if (!m_catchUpQueue)
+        m_catchUpQueue = std::make_unique<SerialWorkerQueue>(QStringLiteral("X11 windows"));
+    m_catchUpQueue->post([this] { catchUp(); });
 }
 
 void X11WindowState::catchUp() {
-    for (;;) {
-        {
-            std::unique_lock lock(m_catchUpMutex);
-            m_catchUpWake.wait(lock, [this] { return m_catchUpWanted || m_stopping; });
-            if (m_stopping)
-                return;
-            // Changes told during the reads ask again, and are read on the next pass.
-            m_catchUpWanted = false;
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_connection && m_connection->isValid())
-                update(Catch::arrived);
-        }
-        tellWatchers();
+    {
+        std::lock_guard lock(m_catchUpMutex);
+        if (m_stopping)
+            return;
+        // A change told from now on is read by the next pass.
+        m_catchUpQueued = false;
     }
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_connection && m_connection->isValid())
+            update(Catch::arrived);
+    }
+    tellWatchers();
 }
 
 void X11WindowState::tellWatchers() {

@@ -9,20 +9,20 @@
 #include <QSet>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QObject;
 class QSocketNotifier;
 
 namespace corvane {
+
+class SerialWorkerQueue;
 
 // One managed client window as the state holds it.
 struct X11HeldWindow {
@@ -168,7 +168,7 @@ private:
     // Under `m_catchUpMutex`.
     void askCatchUp();
     void tellWatchers();
-    // The state's own thread: brings the state up to date whenever `activeChanged` asks.
+    // A pass of the state's own thread: brings the state up to date, then tells the watchers.
     void catchUp();
     void keepFront();
 
@@ -195,10 +195,10 @@ private:
     // What `front` answers, guarded apart: it is never held across a request.
     mutable std::mutex m_frontMutex;
     X11FrontWindow m_front;
-    // The state's own thread, started at the first change told once anyone watches.
-    std::condition_variable m_catchUpWake;
-    bool m_catchUpWanted = false, m_stopping = false;
-    std::thread m_catchUpThread;
+    // The state's own thread, made at the first change told once anyone watches, and whether a
+    // pass is queued on it.
+    std::unique_ptr<SerialWorkerQueue> m_catchUpQueue;
+    bool m_catchUpQueued = false, m_stopping = false;
     // The window the window manager is asked about to tell when it has caught up, and the
     // number of questions asked and answered on it.
     xcb_window_t m_probe = XCB_WINDOW_NONE;
