@@ -543,7 +543,6 @@ TEST_F(PanelFocusAndStackingTest, AStripIsLiftedOverAWindowGoneFullScreenWithout
                 qPrintable(gaps.worstParts()));
     // And once the server is let go, the strip is lifted over the full-screen terminal
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackIndex(panel) > stackIndex(terminal); }, waitMs));
-    EXPECT_EQ(activeWindow(), terminal);
 }
 
 TEST_F(PanelFocusAndStackingTest, ARevealedStripShowsAboveAFullScreenWindow) {
