@@ -1,6 +1,7 @@
 // The paths a user takes through the file panels and the strip on a real desktop with a tray:
 // every entry of the Files menu opens its panel, file panels leave the keyboard where it was,
 // and a revealed strip shows above a full-screen window.
+#include "support/EventLoopGaps.h"
 #include "support/FocusedPrograms.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
@@ -93,6 +94,18 @@ public:
 
 private:
     xcb_window_t m_window;
+};
+
+// Counts the paintings of every widget of the application.
+class PaintCount : public QObject {
+public:
+    PaintCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
 };
 
 // Whether the active window changes away from `window` within half a second.
@@ -469,6 +482,67 @@ TEST_F(PanelFocusAndStackingTest, AShownStripIsLiftedAboveAWindowThatGoesFullScr
     // The window manager raises the full-screen window first; the strip comes back above it
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackIndex(idOf(panel)) > stackIndex(terminal); }, waitMs));
     EXPECT_EQ(activeWindow(), terminal);
+}
+
+TEST_F(PanelFocusAndStackingTest, AStripIsLiftedOverAWindowGoneFullScreenWithoutWaitingOutAServerGrab) {
+    app.settings().setAutoHide(false);
+    app.settings().setAutoHideInFullscreen(false);
+    // (no thumbnail is taken anew, and painted, while the server is held)
+    app.settings().setRefreshInterval(600);
+    const xcb_window_t terminal = programs.open(app.platform(), QStringLiteral("xterm"), {});
+    ASSERT_NE(terminal, XCB_WINDOW_NONE);
+    SidebarController& strip = app.state().sidebar();
+    strip.start();
+    const xcb_window_t panel = idOf(*strip.panel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isViewable(panel) && stackIndex(panel) > stackIndex(terminal); },
+                                waitMs));
+    ASSERT_TRUE(desktop().windowManagerCaughtUp());
+    // The strip at rest first: Qt waits for the server before each painting (a wait of its own
+    // that this test does not measure), and a cell that has just arrived still moves
+    PaintCount paints;
+    for (int before = -1, rounds = 0; paints.count != before && rounds < 20; ++rounds) {
+        before = paints.count;
+        QTest::qWait(500);
+    }
+
+    // The terminal goes full screen and the window manager raises it over the strip; before the
+    // main thread has taken in any of it (it runs no events meanwhile), another client grabs the
+    // server and holds it 2 s: whatever Corvane asks the server then waits that long
+    const char* fullScreen = "_NET_WM_STATE_FULLSCREEN";
+    askWindowManager(terminal, "_NET_WM_STATE", {1, desktop().atom(fullScreen), 0, 2});
+    const auto raised = [&] {
+        return hasState(terminal, fullScreen) && stackIndex(terminal) > stackIndex(panel);
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!raised() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(raised());
+    std::atomic<bool> grabbed = false, released = false;
+    std::thread grabber([&, display = desktop().displayName().toLocal8Bit()] {
+        xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+        xcb_grab_server(c);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        grabbed = true;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        xcb_ungrab_server(c);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+        released = true;
+    });
+    while (!grabbed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EventLoopGaps gaps({}, desktop().serverPid());
+    const bool done = QTest::qWaitFor([&] { return released.load(); }, 10000);
+    grabber.join();
+    ASSERT_TRUE(done);
+    gaps.stop();
+    // The main thread went on all through the grab (the time it stood ready on a busy machine
+    // is not counted)
+    EXPECT_LT(gaps.worstMs(), 500) << gaps.worstParts().toStdString();
+    std::printf("worst event-loop gap %lld ms (%s)\n", static_cast<long long>(gaps.worstMs()),
+                qPrintable(gaps.worstParts()));
+    // And once the server is let go, the strip is lifted over the full-screen terminal
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackIndex(panel) > stackIndex(terminal); }, waitMs));
 }
 
 TEST_F(PanelFocusAndStackingTest, ARevealedStripShowsAboveAFullScreenWindow) {

@@ -5,9 +5,7 @@
 #include "platform/x11/X11WindowState.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QPointer>
-#include <QSysInfo>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -368,79 +366,6 @@ void X11PanelWindowing::writeUnmappedHints(const QWindow& window, bool toolkitSt
                         static_cast<uint32_t>(states.size()), states.data());
 }
 
-uint8_t X11PanelWindowing::depthOf(xcb_window_t window) {
-    if (const auto known = m_depths.find(window); known != m_depths.end())
-        return known->second;
-    Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-    const uint8_t depth = geometry ? geometry->depth : 0;
-    if (depth != 0)
-        m_depths[window] = depth;
-    return depth;
-}
-
-void X11PanelWindowing::showFirstPicture(QWindow& window, const QImage& picture) {
-    xcb_connection_t* c = qtConnection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    if (!c || id == XCB_WINDOW_NONE)
-        return;
-    if (picture.isNull()) {
-        dropFirstPicture(id);
-        forgetFirstPicture(id);
-        return;
-    }
-    // The picture goes to the server as it is in memory: 32 bits a pixel, in the server's own byte
-    // order, for a window of 24 or 32 bits; anything else is drawn as Qt draws it.
-    const uint8_t depth = depthOf(id);
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
-    if ((depth != 24 && depth != 32) ||
-        (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != littleEndian)
-        return;
-    bool fourBytes = false;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats))
-        if (formats.data->depth == depth)
-            fourBytes = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
-    if (!fourBytes)
-        return;
-    // A premultiplied or opaque picture of 32 bits a pixel is laid out as the server has it (for a
-    // window of 24 bits it ignores the top byte): it is sent as it is, without a converted copy.
-    const bool asItIs =
-        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage pixels = asItIs ? picture
-                                 : picture.convertToFormat(depth == 32 ? QImage::Format_ARGB32_Premultiplied
-                                                                       : QImage::Format_RGB32);
-    const auto width = static_cast<uint16_t>(pixels.width());
-    const auto height = static_cast<uint16_t>(pixels.height());
-    const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, depth, pixmap, id, width, height);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, pixmap, 0, nullptr);
-    // In bands of rows that fit in one request each.
-    const auto line = static_cast<uint32_t>(pixels.bytesPerLine());
-    const uint32_t room = xcb_get_maximum_request_length(c) * 4 - 64;
-    const int rows = std::max(1, static_cast<int>(room / std::max<uint32_t>(line, 1)));
-    for (int top = 0; top < height; top += rows) {
-        const int band = std::min(rows, height - top);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, static_cast<uint16_t>(band), 0,
-                      static_cast<int16_t>(top), 0, depth, line * static_cast<uint32_t>(band),
-                      pixels.constScanLine(top));
-    }
-    xcb_free_gc(c, gc);
-    forgetFirstPicture(id);
-    m_keptPictures[id] = pixmap;
-    giveFirstPicture(id, pixmap);
-}
-
-bool X11PanelWindowing::showFirstPictureAgain(QWindow& window) {
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const auto kept = m_keptPictures.find(id);
-    if (!m_connection || kept == m_keptPictures.end())
-        return false;
-    giveFirstPicture(id, kept->second);
-    return true;
-}
-
 bool X11PanelWindowing::canMapNow(const QWindow& window) const {
     const auto id = static_cast<xcb_window_t>(window.winId());
     if (!m_connection || id == XCB_WINDOW_NONE)
@@ -533,41 +458,6 @@ void X11PanelWindowing::unmapNow(QWindow& window) {
     xcb_flush(m_connection);
 }
 
-void X11PanelWindowing::giveFirstPicture(xcb_window_t window, xcb_pixmap_t pixmap) {
-    // The server paints a window's background as it maps it, before anything else can draw.
-    const xcb_void_cookie_t given =
-        xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
-    m_firstPictures[window] = static_cast<uint16_t>(given.sequence);
-    xcb_flush(m_connection);
-}
-
-void X11PanelWindowing::forgetFirstPicture(xcb_window_t window) {
-    const auto kept = m_keptPictures.find(window);
-    if (kept == m_keptPictures.end())
-        return;
-    // A window that still shows it as its background keeps it until it is given another.
-    if (m_connection)
-        xcb_free_pixmap(m_connection, kept->second);
-    m_keptPictures.erase(kept);
-}
-
-void X11PanelWindowing::dropFirstPicture(xcb_window_t window) {
-    if (m_firstPictures.erase(window) == 0 || !m_connection)
-        return;
-    // What lies in the window is Qt's to draw again: nothing of the first picture comes back
-    // where the window is exposed later, or grows.
-    const uint32_t none = XCB_BACK_PIXMAP_NONE;
-    xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &none);
-    xcb_flush(m_connection);
-}
-
-void X11PanelWindowing::exposed(const xcb_expose_event_t& expose) {
-    const auto given = m_firstPictures.find(expose.window);
-    // Events carry the low 16 bits of the last request the server had done when it made them.
-    if (given != m_firstPictures.end() && static_cast<uint16_t>(expose.sequence - given->second) < 0x8000)
-        dropFirstPicture(expose.window);
-}
-
 void X11PanelWindowing::setListedInTaskbars(QWindow& window, bool listed) {
     const auto id = static_cast<xcb_window_t>(window.winId());
     if (listed)
@@ -623,81 +513,6 @@ void X11PanelWindowing::showWithoutActivating(QWindow& window) {
     const uint32_t never = 0;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_atoms.userTime, XCB_ATOM_CARDINAL, 32, 1, &never);
     xcb_flush(c);
-}
-
-QWindow* X11PanelWindowing::foreignWindow(xcb_window_t window) {
-    // Only the window in front now matters: the stand-in for an earlier one goes (its panels were
-    // let go of it when they showed last, or hold it weakly).
-    if (!m_foreign || m_foreign->winId() != window)
-        m_foreign.reset(QWindow::fromWinId(window));
-    return m_foreign.get();
-}
-
-void X11PanelWindowing::liftShownPanels() {
-    // Lets go of the panels no longer shown first; the stand-in goes once no shown panel needs it.
-    m_stacked.removeAll(nullptr);
-    const xcb_window_t over = activeFullScreenWindow();
-    const QList<QPointer<QWindow>> panels = m_stacked;
-    for (const QPointer<QWindow>& panel : panels) {
-        if (!panel)
-            continue;
-        const bool standsAbove = m_foreign && panel->transientParent() == m_foreign.get();
-        if (panel->isVisible() && over != XCB_WINDOW_NONE && !(standsAbove && m_foreign->winId() == over))
-            stackAboveFullScreen(*panel);
-        else if (!panel->isVisible() && standsAbove)
-            panel->setTransientParent(nullptr);
-    }
-    releaseUnusedStandIn();
-}
-
-void X11PanelWindowing::releaseUnusedStandIn() {
-    if (!m_foreign)
-        return;
-    m_stacked.removeAll(nullptr);
-    const bool used = std::any_of(m_stacked.begin(), m_stacked.end(), [this](const QPointer<QWindow>& panel) {
-        return panel && panel->isVisible() && panel->transientParent() == m_foreign.get();
-    });
-    if (!used)
-        m_foreign.reset();
-}
-
-void X11PanelWindowing::stackAboveFullScreen(QWindow& window) {
-    xcb_connection_t* c = qtConnection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    if (!c || id == XCB_WINDOW_NONE)
-        return;
-    if (!m_stacked.contains(&window))
-        m_stacked.append(&window);
-    // A window manager stacks a full-screen window that has the keyboard above every floating
-    // one, but keeps the windows that belong to it (its transients) above it. While such a
-    // window is in front the panel counts as one of its transients.
-    xcb_window_t over = activeFullScreenWindow();
-    if (over == id)
-        over = XCB_WINDOW_NONE;
-    // Qt writes WM_TRANSIENT_FOR from the transient parent each time it maps the window.
-    QWindow* parent = over != XCB_WINDOW_NONE ? foreignWindow(over) : nullptr;
-    if (window.transientParent() != parent)
-        window.setTransientParent(parent);
-    if (!parent)
-        releaseUnusedStandIn();
-    if (!window.isVisible())
-        return;
-    // A mapped window is told at once; the window manager restacks it when the hint changes.
-    if (over != XCB_WINDOW_NONE)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-                            &over);
-    else
-        xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_flush(c);
-}
-
-xcb_window_t X11PanelWindowing::activeFullScreenWindow() const {
-    return m_windows->use(X11WindowState::Catch::arrived, [](const X11HeldWindows& held) {
-        const X11WindowFacts* facts = held.facts(held.active);
-        return facts && facts->fullscreen ? held.active : xcb_window_t(XCB_WINDOW_NONE);
-    });
 }
 
 } // namespace corvane

@@ -34,15 +34,14 @@ QString X11WindowList::ownerOf(const X11HeldWindow& window) {
 }
 
 std::optional<QRectF> X11WindowList::activeFullscreenFrame() {
+    // Asked on the main thread when the window in front changes: answered from what the window
+    // state last read, which its own thread brings up to date before telling of the change.
     const double ratio = m_state->pixelRatio();
-    return m_state->use(X11WindowState::Catch::arrived,
-                        [&](const X11HeldWindows& held) -> std::optional<QRectF> {
-                            const X11WindowFacts* f = held.facts(held.active);
-                            if (!f || !f->fullscreen || !f->viewable || f->hidden)
-                                return std::nullopt;
-                            const QRect frame = f->outerFrame();
-                            return QRectF(QPointF(frame.topLeft()) / ratio, QSizeF(frame.size()) / ratio);
-                        });
+    const X11FrontWindow front = m_state->front();
+    if (!front.isFullScreen() || !front.facts->viewable || front.facts->hidden)
+        return std::nullopt;
+    const QRect frame = front.facts->outerFrame();
+    return QRectF(QPointF(frame.topLeft()) / ratio, QSizeF(frame.size()) / ratio);
 }
 
 void X11WindowList::watchActiveWindow(std::function<void()> changed) {

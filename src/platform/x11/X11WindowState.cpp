@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11FactsRequest.h"
 #include "platform/x11/X11PropertyReply.h"
+#include "runtime/WorkerQueue.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -68,7 +69,14 @@ X11WindowState::X11WindowState(QByteArray displayName)
     open();
 }
 
-X11WindowState::~X11WindowState() = default;
+X11WindowState::~X11WindowState() {
+    {
+        std::lock_guard lock(m_catchUpMutex);
+        m_stopping = true;
+    }
+    // Waits for a pass under way; the passes still queued do nothing.
+    m_catchUpQueue.reset();
+}
 
 void X11WindowState::open() {
     m_connection = std::make_unique<X11Connection>(m_displayName);
@@ -133,6 +141,7 @@ X11HeldWindows& X11WindowState::update(Catch catchUp) {
         indexProcesses();
     // What came in during the reads is taken in now; what it changed is read next time.
     takeEvents(false);
+    keepFront();
     return m_held;
 }
 
@@ -309,38 +318,6 @@ void X11WindowState::windowChanged(xcb_window_t window, xcb_atom_t property) {
         markStale(held, X11Fact::identity);
     else if (is(X11Atom::netWmPid))
         markStale(held, X11Fact::pid);
-}
-
-void X11WindowState::watchActive(std::function<void()> changed, const void* watcher) {
-    std::lock_guard lock(m_mutex);
-    if (changed)
-        m_activeWatchers[watcher] = std::move(changed);
-    else
-        m_activeWatchers.erase(watcher);
-    if (!m_noticeContext)
-        m_noticeContext = std::make_unique<QObject>();
-}
-
-void X11WindowState::activeChanged() {
-    // Under the state's lock, on any thread: the notice is queued to the main thread, where the
-    // watcher reads the state through `use` like any caller.
-    if (m_activeWatchers.empty() || !m_noticeContext || m_noticePending)
-        return;
-    m_noticePending = true;
-    QMetaObject::invokeMethod(
-        m_noticeContext.get(),
-        [this] {
-            std::vector<std::function<void()>> watchers;
-            {
-                std::lock_guard lock(m_mutex);
-                m_noticePending = false;
-                for (const auto& [key, watcher] : m_activeWatchers)
-                    watchers.push_back(watcher);
-            }
-            for (const std::function<void()>& watcher : watchers)
-                watcher();
-        },
-        Qt::QueuedConnection);
 }
 
 void X11WindowState::configured(const xcb_configure_notify_event_t& e) {

@@ -22,6 +22,8 @@ class QSocketNotifier;
 
 namespace corvane {
 
+class SerialWorkerQueue;
+
 // One managed client window as the state holds it.
 struct X11HeldWindow {
     X11WindowFacts facts;
@@ -55,6 +57,15 @@ struct X11HeldWindows {
     }
 };
 
+// The window in front as the state last read it: the active window, and its facts when it is
+// listed and was read.
+struct X11FrontWindow {
+    xcb_window_t active = XCB_WINDOW_NONE;
+    std::optional<X11WindowFacts> facts;
+
+    bool isFullScreen() const { return facts && facts->fullscreen; }
+};
+
 // The managed windows, kept current from the events the server sends anyway: property changes
 // on the root (the client lists, the active window, the current desktop) and on every listed
 // window, and the structure changes of each window and of the frame around it. Bringing the
@@ -64,6 +75,11 @@ struct X11HeldWindows {
 // It owns its connection; callers on any thread take turns through `use`, which is where writes
 // are sent too, so that they leave in order. Built on the main thread, where the pixel ratio is
 // read and where events arriving between uses are taken in as they come.
+//
+// A change of the active window or of a window's state is read on a thread of the state's own,
+// never on the main thread: another client may hold the server for seconds (a screen grabber, a
+// busy window manager), and the main thread answers such a change from `front`, which waits for
+// neither the server nor another user of the state.
 class X11WindowState {
 public:
     // How current the state must be before it is used.
@@ -117,10 +133,14 @@ public:
     void awaitEvents(std::chrono::steady_clock::time_point until);
 
     // Runs `changed` on the main thread soon after the active window or a window's state changed,
-    // once for a burst of such changes, whichever thread took the events in. An empty function
-    // stops it. Each `watcher` (any address that names it) has one such function. Call on the
-    // main thread.
+    // once for a burst of such changes, whichever thread took the events in, once the state has
+    // read what changed: `front` tells it then. An empty function stops it. Each `watcher` (any
+    // address that names it) has one such function. Call on the main thread.
     void watchActive(std::function<void()> changed, const void* watcher = nullptr);
+
+    // The window in front as last read, without waiting for anything: a change is read on the
+    // state's own thread as it is told, and by any use.
+    X11FrontWindow front() const;
 
 private:
     X11HeldWindows& update(Catch catchUp);
@@ -142,8 +162,15 @@ private:
     void unfollowFrame(xcb_window_t window);
     void markStale(QHash<xcb_window_t, X11HeldWindow>::iterator held, X11Facts facts);
     void forget(xcb_window_t window);
-    // The active window or a window's state changed: tells the watcher, on the main thread.
+    // The active window or a window's state changed: has the state's own thread read it and then
+    // tell the watchers, on the main thread.
     void activeChanged();
+    // Under `m_catchUpMutex`.
+    void askCatchUp();
+    void tellWatchers();
+    // A pass of the state's own thread: brings the state up to date, then tells the watchers.
+    void catchUp();
+    void keepFront();
 
     QByteArray m_displayName;
     double m_pixelRatio = 1.0;
@@ -157,11 +184,21 @@ private:
     QHash<xcb_window_t, xcb_window_t> m_clientOfFrame;
     // Windows with stale facts, and windows whose place in the tree is to be read.
     QSet<xcb_window_t> m_stale, m_unknownTrees;
+    // Guards the watchers, their notice and the state's own thread's wishes; never held across a
+    // request, and taken after the state's lock where both are.
+    std::mutex m_catchUpMutex;
     // The watchers of the active window, and what their queued notices are bound to (they go
     // with it).
     std::map<const void*, std::function<void()>> m_activeWatchers;
     std::unique_ptr<QObject> m_noticeContext;
     bool m_noticePending = false;
+    // What `front` answers, guarded apart: it is never held across a request.
+    mutable std::mutex m_frontMutex;
+    X11FrontWindow m_front;
+    // The state's own thread, made at the first change told once anyone watches, and whether a
+    // pass is queued on it.
+    std::unique_ptr<SerialWorkerQueue> m_catchUpQueue;
+    bool m_catchUpQueued = false, m_stopping = false;
     // The window the window manager is asked about to tell when it has caught up, and the
     // number of questions asked and answered on it.
     xcb_window_t m_probe = XCB_WINDOW_NONE;
