@@ -8,6 +8,7 @@
 #include "core/ToastController.h"
 #include "platform/linux/GioApplicationLauncher.h"
 #include "windows/AXWindowService.h"
+#include "windows/WindowService.h"
 #include "workspaces/WorkspaceManager.h"
 
 #include <QDir>
@@ -216,8 +217,27 @@ TEST_F(Workspaces, RestoringFromAnotherDesktopEndsWithTheFirstWindowActiveWhereT
     const ClientWindow term = open(QStringLiteral("xterm"), {"-T", "first", "-geometry", "60x15+40+60"});
     ASSERT_NE(term.window, XCB_WINDOW_NONE);
     ASSERT_TRUE(waitUntilFramed(term.window, waitMs));
+    // (listed with its program, so that the saving keeps it)
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            app.await(app.state().windows().refresh(true));
+            const std::vector<WindowInfo> windows = app.state().windows().allWindows();
+            return std::any_of(windows.begin(), windows.end(), [&](const WindowInfo& window) {
+                return window.windowID == term.window && window.bundleID;
+            });
+        },
+        waitMs));
     app.await(app.state().saveCurrentWindows());
     ASSERT_EQ(app.state().workspaces().workspaces().size(), 1u);
+    // The workspace holds the terminal alone (the windows earlier tests left are saved too, in an
+    // order of the window manager's)
+    Workspace saved = app.state().workspaces().workspaces().front();
+    std::erase_if(saved.items, [](const WorkspaceItem& item) {
+        return !item.bundleID.contains(QStringLiteral("xterm"), Qt::CaseInsensitive) ||
+               (item.titleContains && *item.titleContains != "first");
+    });
+    ASSERT_EQ(saved.items.size(), 1u);
+    app.state().workspaces().update(saved);
     const auto currentDesktop = [] {
         const std::vector<uint32_t> values = windowProperty(desktop().rootWindow(), "_NET_CURRENT_DESKTOP");
         return values.empty() ? std::optional<uint32_t>() : std::optional(values.front());
