@@ -214,6 +214,8 @@ TEST_F(Workspaces, HidingOtherProgramsMinimisesTheirWindowsAndShowingThemRestore
 
 TEST_F(Workspaces, RestoringFromAnotherDesktopEndsWithTheFirstWindowActiveWhereTheUserIs) {
     // Given a workspace of a terminal saved on the first desktop, and the user gone to the second
+    // (the window list follows programs starting, as it does from the program's start)
+    app.state().windows().installAppObservers();
     const ClientWindow term = open(QStringLiteral("xterm"), {"-T", "first", "-geometry", "60x15+40+60"});
     ASSERT_NE(term.window, XCB_WINDOW_NONE);
     ASSERT_TRUE(waitUntilFramed(term.window, waitMs));

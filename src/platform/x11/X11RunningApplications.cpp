@@ -103,9 +103,50 @@ std::vector<RunningApplication> X11RunningApplications::describe(const std::vect
 }
 
 std::optional<RunningApplication> X11RunningApplications::application(int32_t pid) {
-    if (pid <= 0 || std::find(m_pids.begin(), m_pids.end(), pid) == m_pids.end())
+    if (pid <= 0)
         return std::nullopt;
+    if (std::find(m_pids.begin(), m_pids.end(), pid) == m_pids.end()) {
+        const std::vector<int32_t> learnt = learnListedPrograms();
+        if (std::find(learnt.begin(), learnt.end(), pid) == learnt.end())
+            return std::nullopt;
+    }
     return describe({pid}).front();
+}
+
+std::vector<int32_t> X11RunningApplications::learnListedPrograms() {
+    // A window is listed as soon as its program maps it, while the notices of the client list
+    // that bring its program may still be being read: asked for it then, the list is read now.
+    // The notices still announce the program when they come.
+    if (!m_connection || !m_connection->isValid())
+        return {};
+    // The notices already on the socket are noted, and handled later, never inside this call.
+    while (m_connection->isValid()) {
+        X11Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection->raw()));
+        if (!event)
+            break;
+        note(*event);
+    }
+    std::vector<int32_t> learnt;
+    if (m_round || m_clientsChanged) {
+        X11Connection& c = *m_connection;
+        const std::optional<X11Property> list =
+            c.property(c.root(), c.atom(X11Atom::netClientList), XCB_ATOM_WINDOW);
+        std::vector<xcb_window_t> unknown;
+        if (list)
+            for (xcb_window_t window : list->values32())
+                if (!m_windowPids.contains(window))
+                    unknown.push_back(window);
+        const std::vector<int32_t> pids = readWindowPids(c, unknown);
+        for (size_t i = 0; i < unknown.size(); ++i) {
+            m_windowPids.insert(unknown[i], pids[i]);
+            if (std::find(m_clients.begin(), m_clients.end(), unknown[i]) == m_clients.end())
+                m_clients.push_back(unknown[i]);
+            if (pids[i] > 0 && std::find(learnt.begin(), learnt.end(), pids[i]) == learnt.end())
+                learnt.push_back(pids[i]);
+        }
+    }
+    takeQueuedEvents();
+    return learnt;
 }
 
 std::vector<RunningApplication> X11RunningApplications::runningApplications() {

@@ -63,6 +63,9 @@ private:
     // Replies read by our own requests can pull events off the socket into xcb's queue, where
     // the socket notifier never sees them: take them out and handle them on the next turn.
     void takeQueuedEvents();
+    // While notices of the client list are still being read: reads it now, and gives the programs
+    // of the windows the notices have not brought in yet.
+    std::vector<int32_t> learnListedPrograms();
     // Starts a round for what was noted, unless one is under way.
     void handleNoted();
     void askOwners();
