@@ -391,8 +391,7 @@ TEST(ClipboardAttack, AReadAsksWithItsOwnersTimeAndWithoutNoticesComparesOwnersB
         ASSERT_TRUE(waitForLine(owner, said, "second took"));
         const std::optional<PasteboardContent> content = readText(pasteboard);
         EXPECT_FALSE(content && content->data.contains(QStringLiteral("text/plain")));
-        said += owner.readAllStandardOutput();
-        EXPECT_TRUE(said.contains("second refused")) << said.toStdString();
+        EXPECT_TRUE(waitForLine(owner, said, "second refused")) << said.toStdString();
         EXPECT_FALSE(said.contains("second sent")) << said.toStdString();
         owner.kill();
         owner.waitForFinished(waitMs);
@@ -425,6 +424,8 @@ TEST(ClipboardAttack, AReadAsksWithItsOwnersTimeAndWithoutNoticesComparesOwnersB
         ASSERT_TRUE(waitForLine(owner, said, "first took"));
         const std::optional<PasteboardContent> spanned = readText(pasteboard);
         EXPECT_FALSE(spanned && spanned->data.contains(QStringLiteral("text/plain")));
+        // (on a busy machine the second owner may take the clipboard only after that read ended)
+        ASSERT_TRUE(waitForLine(owner, said, "second took"));
         const std::optional<PasteboardContent> stayed = readText(pasteboard);
         ASSERT_TRUE(stayed);
         EXPECT_EQ(stayed->data.value(QStringLiteral("text/plain")).toStdString(), "second owner's copy");
