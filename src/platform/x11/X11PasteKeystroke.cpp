@@ -180,7 +180,10 @@ bool X11PasteKeystroke::pressKeys(const std::vector<xcb_keysym_t>& keysyms) {
         xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         xcb_test_fake_input(c, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-    m_x->flush();
+    // Taken in by the server before this returns: keys typed next on another connection (those
+    // kept after the key that chose the entry) come after the paste, however the server orders
+    // its clients.
+    X11Reply<xcb_get_input_focus_reply_t> done(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return true;
 }
 
