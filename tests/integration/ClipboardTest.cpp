@@ -596,20 +596,33 @@ TEST_F(Clipboard, AnOwnerThatNeverAnswersStallsNeitherTheHotKeyNorTheNextCopy) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return hasTexts(history, {"after the silent owner"}); }, waitMs));
 }
 
+// What the main thread may run while twelve keys are typed into that search: painting the strip,
+// taking the keys and the answers. ThreadSanitizer's checks make the same work twenty times dearer
+// (656 ms on a two-core machine); a search on the main thread costs seconds in the plain build and
+// tens of seconds under the sanitizer.
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 ranBoundMs = 3000;
+#else
+constexpr qint64 ranBoundMs = 400;
+#endif
+
 TEST_F(Clipboard, TypingIntoTheSearchOfThirty8MiBTextsLeavesTheEventLoopTurning) {
     // Thirty texts of 8 MiB, each its own, none holding a "q" before its end: every key's search
     // reads them whole. Half end with the query. Kept on disk as copies of the last minute are.
     constexpr int texts = 30;
     std::vector<ClipItem> items;
     for (int n = 0; n < texts; ++n) {
+        // A random MiB of words of a to p, eight times over (the sanitized builds' checks make a
+        // word-by-word text of 8 MiB slow to make)
         QRandomGenerator random(quint32(n + 1));
-        QString text;
-        text.reserve(8 * 1024 * 1024);
-        while (text.size() < 8 * 1024 * 1024 - 64) {
+        QByteArray words;
+        words.reserve(1024 * 1024);
+        while (words.size() < 1024 * 1024 - 16) {
             for (int length = random.bounded(2, 10); length > 0; --length)
-                text.append(QLatin1Char(char('a' + random.bounded(16))));
-            text.append(QLatin1Char(' '));
+                words.append(char('a' + random.bounded(16)));
+            words.append(' ');
         }
+        QString text = QString::fromLatin1(words.repeated(8));
         text.append(n % 2 == 0 ? QStringLiteral("Quartz Zebra") : QStringLiteral("Quartz Zeal"));
         items.push_back(ClipItem::makeText(std::move(text)));
         items.back().id = QUuid::createUuid();
@@ -644,7 +657,7 @@ TEST_F(Clipboard, TypingIntoTheSearchOfThirty8MiBTextsLeavesTheEventLoopTurning)
                 "thread ran %lld ms\n",
                 static_cast<long long>(gaps.worstMs()), static_cast<long long>(ranMs));
     EXPECT_LT(gaps.worstMs(), 300) << gaps.worstParts().toStdString();
-    EXPECT_LT(ranMs, 400);
+    EXPECT_LT(ranMs, ranBoundMs);
 }
 
 TEST_F(Clipboard, AHistoryClearedJustBeforeQuittingStaysEmpty) {
