@@ -261,8 +261,10 @@ void ClipboardPanelController::pasteWhenFocused(uint32_t window, Instant since) 
     // Without a window to return to, the paste goes wherever the keyboard is.
     // Keys typed after the choice, kept while the strip had the keyboard, follow the paste.
     if (window == 0 || m_services.paste.hasFocus(window)) {
-        m_services.paste.sendPaste();
-        m_keyboard.pasted();
+        m_services.paste.sendPaste([self = QPointer(this)] {
+            if (self)
+                self->m_keyboard.pasted();
+        });
         return;
     }
     if (m_services.scheduler.elapsedSince(since) >= focusTimeout) {

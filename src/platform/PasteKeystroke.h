@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace corvane {
 
@@ -15,9 +16,11 @@ public:
     // Whether the watched `window` (or a window inside it) has the keyboard focus now.
     virtual bool hasFocus(uint32_t window) = 0;
     // Presses and releases the keys the program with the watched window pastes with (Control+V
-    // for most), with the keys that print them in the layout in use. False when they could not be
-    // sent.
-    virtual bool sendPaste() = 0;
+    // for most), with the keys that print them in the layout in use. `sent` runs once the server
+    // has taken the keys in, or once it is known that none will be pressed; it may run before this
+    // returns, and a paste that waits on another program's answer runs it later. False when the
+    // keys could not be sent.
+    virtual bool sendPaste(std::function<void()> sent) = 0;
 };
 
 } // namespace corvane

@@ -274,12 +274,20 @@ TEST_F(ClipboardPanelControllerTest, ChoosingPastesOnlyOnceTheWindowInFrontHasTh
     EXPECT_EQ(platform->fakePanelWindowing->keyboardGifts.last(), 77u);
     EXPECT_EQ(keys.watched, std::vector<uint32_t>{77});
 
-    // No paste while the focus has not arrived; it comes, the paste follows
+    // No paste while the focus has not arrived; it comes, the paste follows. The keys kept after
+    // Return are typed once the paste's keys went, which into a terminal waits on another program
     scheduler.advance(Seconds(0.5));
     EXPECT_TRUE(keys.pastesInto.empty());
     keys.focused = 77;
+    keys.holdsPastes = true;
+    const int typings = platform->fakeHotKeys->typings();
     scheduler.advance(Seconds(0.05));
     EXPECT_EQ(keys.pastesInto, std::vector<uint32_t>{77});
+    EXPECT_EQ(platform->fakeHotKeys->typings(), typings);
+    ASSERT_EQ(keys.heldPastes.size(), 1u);
+    keys.heldPastes.front()();
+    EXPECT_EQ(platform->fakeHotKeys->typings(), typings + 1);
+    keys.holdsPastes = false;
 
     // A window that never gets the keyboard back gets no paste at all
     keys.focused.reset();

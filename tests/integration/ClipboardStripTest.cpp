@@ -58,13 +58,6 @@ namespace {
 
 constexpr int waitMs = 5000;
 
-xcb_window_t selectionOwner(xcb_atom_t selection) {
-    xcb_connection_t* c = desktop().connection();
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
-    return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
-}
-
 // The instance and class names of a window.
 QList<QByteArray> windowClass(xcb_window_t window) {
     xcb_connection_t* c = desktop().connection();
@@ -491,8 +484,8 @@ TEST_F(ClipboardStrip, TheTextLentForAPasteIsTheSelectionWhenItsKeysArePressedTh
     X11PrimaryLoan loan(app.state().scheduler(), desktop().displayName().toLocal8Bit());
     bool pressed = false;
     xcb_window_t ownerAtPress = XCB_WINDOW_NONE;
-    loan.paste(QStringLiteral("lent"), [&] {
-        pressed = true;
+    loan.paste(QStringLiteral("lent"), [&](bool lent) {
+        pressed = lent;
         ownerAtPress = selectionOwner(XCB_ATOM_PRIMARY);
     });
     // A moment later the toolkit handles an event of its own
@@ -518,8 +511,8 @@ TEST_F(ClipboardStrip, ThePrimarySelectionComesBackThoughThePasteWasBusyPastItsO
     const QMimeData* lent = nullptr;
     QElapsedTimer sincePressed;
     SchedulerTimes atPress;
-    loan.paste(QStringLiteral("lent"), [&] {
-        pressed = true;
+    loan.paste(QStringLiteral("lent"), [&](bool taken) {
+        pressed = taken;
         lent = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
         sincePressed.start();
         atPress = schedulerTimes();

@@ -358,6 +358,27 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
     EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs));
     EXPECT_TRUE(warnings.containing("too long").isEmpty())
         << warnings.containing("").join('\n').toStdString();
+
+    // Into a terminal that pastes the primary selection, which another program holds: the paste
+    // (Shift+Insert) waits for that program's answer, and x, y and z wait for the paste
+    QProcess selection;
+    selection.start(QStringLiteral("xclip"), {"-selection", "primary", "-quiet", "-i"});
+    ASSERT_TRUE(selection.waitForStarted(waitMs));
+    selection.write("the user's own");
+    selection.closeWriteChannel();
+    qputenv("RESOURCE_NAME", "xterm");
+    const xcb_window_t terminal =
+        programs.open(app.platform(), QStringLiteral(CORVANE_CLIPBOARD_TEST_PROGRAM),
+                      {"log-keys", scratch.filePath("keys.txt")});
+    qunsetenv("RESOURCE_NAME");
+    ASSERT_NE(terminal, XCB_WINDOW_NONE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectionOwner(XCB_ATOM_PRIMARY) != XCB_WINDOW_NONE; }, waitMs));
+    before = keysLogged().size();
+    typeAfterTheStripsHotKey({XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
+    EXPECT_TRUE(closedAndLogged({"Ins", "X", "Y", "Z"}, before))
+        << "the terminal got " << keysLogged().mid(before).join(' ').toStdString();
+    selection.kill();
+    selection.waitForFinished(waitMs);
     owner.kill();
     owner.waitForFinished(waitMs);
 }

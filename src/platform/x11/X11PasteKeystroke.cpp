@@ -130,21 +130,28 @@ bool X11PasteKeystroke::focusIsWithin(xcb_window_t window) {
     return false;
 }
 
-bool X11PasteKeystroke::sendPaste() {
-    if (!m_x->isValid())
+bool X11PasteKeystroke::sendPaste(std::function<void()> sent) {
+    if (!m_x->isValid()) {
+        sent();
         return false;
+    }
     std::vector<QByteArray> windowClass;
     if (m_watched != XCB_WINDOW_NONE)
         if (const std::optional<X11Property> found =
                 m_x->property(m_watched, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING))
             windowClass = found->strings();
+    const auto press = [&](const std::vector<xcb_keysym_t>& keysyms) {
+        const bool pressed = pressKeys(keysyms);
+        sent();
+        return pressed;
+    };
     switch (pasteKeysFor(windowClass)) {
     case PasteKeys::controlV:
-        return pressKeys({XKB_KEY_Control_L, XKB_KEY_v});
+        return press({XKB_KEY_Control_L, XKB_KEY_v});
     case PasteKeys::controlShiftV:
-        return pressKeys({XKB_KEY_Control_L, XKB_KEY_Shift_L, XKB_KEY_v});
+        return press({XKB_KEY_Control_L, XKB_KEY_Shift_L, XKB_KEY_v});
     case PasteKeys::controlAltV:
-        return pressKeys({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_v});
+        return press({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_v});
     case PasteKeys::shiftInsertFromPrimary:
         break;
     }
@@ -154,11 +161,18 @@ bool X11PasteKeystroke::sendPaste() {
     const QMimeData* clipboard = board->ownsClipboard() && serverGivesClipboardToToolkit(*m_x)
                                      ? board->mimeData(QClipboard::Clipboard)
                                      : nullptr;
-    if (!clipboard || !clipboard->hasText() || clipboard->text().isEmpty())
+    if (!clipboard || !clipboard->hasText() || clipboard->text().isEmpty()) {
+        sent();
         return false;
+    }
     if (!m_primary)
         m_primary = std::make_unique<X11PrimaryLoan>(m_scheduler, m_displayName);
-    m_primary->paste(clipboard->text(), [this] { pressKeys({XKB_KEY_Shift_L, XKB_KEY_Insert}); });
+    // The text held before is asked of its owner first: the keys go after that answer.
+    m_primary->paste(clipboard->text(), [this, sent = std::move(sent)](bool lent) {
+        if (lent)
+            pressKeys({XKB_KEY_Shift_L, XKB_KEY_Insert});
+        sent();
+    });
     return true;
 }
 

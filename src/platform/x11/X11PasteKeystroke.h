@@ -39,7 +39,7 @@ public:
 
     void watchFocus(uint32_t window) override;
     bool hasFocus(uint32_t window) override;
-    bool sendPaste() override;
+    bool sendPaste(std::function<void()> sent) override;
 
 private:
     bool focusIsWithin(xcb_window_t window);

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <utility>
+
 namespace corvane {
 
 namespace {
@@ -56,15 +58,24 @@ X11PrimaryLoan::~X11PrimaryLoan() {
     delete m_notifier;
 }
 
-void X11PrimaryLoan::paste(const QString& text, std::function<void()> pressKeys) {
+void X11PrimaryLoan::paste(const QString& text, std::function<void(bool)> lent) {
+    // A paste still waiting for the text held before, or offered again, gives way to this one.
+    std::function<void(bool)> dropped;
+    if (m_waiting)
+        dropped = std::exchange(m_waiting, std::nullopt)->second;
+    else if (m_offerLent)
+        dropped = std::exchange(m_offerLent, nullptr);
+    m_offerTimer.invalidate();
+    if (dropped)
+        dropped(false);
     QClipboard* clipboard = QGuiApplication::clipboard();
     // A text already lent: what comes back stays what was there before the first.
     if (m_before || !m_x->isValid()) {
-        m_waiting = {text, std::move(pressKeys)};
+        m_waiting = {text, std::move(lent)};
         lend(m_before.value_or(std::nullopt));
         return;
     }
-    m_waiting = {text, std::move(pressKeys)};
+    m_waiting = {text, std::move(lent)};
     if (clipboard->ownsSelection()) {
         const QMimeData* held = clipboard->mimeData(QClipboard::Selection);
         lend(held && held->hasText() ? std::optional<QString>(held->text()) : std::nullopt);
@@ -109,41 +120,43 @@ void X11PrimaryLoan::lend(std::optional<QString> before) {
     m_answerTimer.invalidate();
     if (!m_waiting)
         return;
-    auto [text, pressKeys] = std::move(*m_waiting);
+    auto [text, lent] = std::move(*m_waiting);
     m_waiting.reset();
     m_before = std::move(before);
-    offer(text, std::move(pressKeys), m_scheduler.now() + std::chrono::duration_cast<Instant>(offerLimit));
+    offer(text, std::move(lent), m_scheduler.now() + std::chrono::duration_cast<Instant>(offerLimit));
 }
 
-void X11PrimaryLoan::offer(const QString& text, std::function<void()> pressKeys, Instant until) {
+void X11PrimaryLoan::offer(const QString& text, std::function<void(bool)> lent, Instant until) {
     QPointer<X11PrimaryLoan> self(this);
-    auto* lent = new LentText(text, [self] {
+    auto* content = new LentText(text, [self] {
         // Handed over inside the toolkit's answer: given back once that is on its way.
         if (self)
             QMetaObject::invokeMethod(self, &X11PrimaryLoan::giveBack, Qt::QueuedConnection);
     });
-    m_lent = lent;
+    m_lent = content;
     // The toolkit owns the selection once this returns: the keys pressed next ask it.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setMimeData(lent, QClipboard::Selection);
+    clipboard->setMimeData(content, QClipboard::Selection);
     // The toolkit asks for the selection at the time of the last event it handled. Another
     // program's selection made since (the user's own primary text) is newer, and the server keeps
     // it: the keys would paste that. Offered again once the toolkit has handled the notice of
     // that selection, which moves its time on.
-    if (clipboard->mimeData(QClipboard::Selection) != lent) {
+    if (clipboard->mimeData(QClipboard::Selection) != content) {
         m_lent = nullptr;
         if (m_scheduler.now() >= until) {
             m_before.reset();
             qCWarning(lcApp,
                       "The paste into the terminal was dropped: the primary selection could not be taken");
+            lent(false);
             return;
         }
-        m_offerTimer = m_scheduler.schedule(Seconds(0.05), [this, text, pressKeys = std::move(pressKeys),
-                                                            until] { offer(text, pressKeys, until); });
+        m_offerLent = std::move(lent);
+        m_offerTimer = m_scheduler.schedule(
+            Seconds(0.05), [this, text, until] { offer(text, std::exchange(m_offerLent, nullptr), until); });
         return;
     }
     m_returnTimer = m_scheduler.schedule(returnLimit, [this] { giveBack(); });
-    pressKeys();
+    lent(true);
 }
 
 void X11PrimaryLoan::giveBack() {

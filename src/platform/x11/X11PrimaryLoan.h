@@ -35,15 +35,16 @@ public:
     X11PrimaryLoan(Scheduler& scheduler, const QByteArray& displayName);
     ~X11PrimaryLoan() override;
 
-    // Lends `text` and calls `pressKeys` once it is the primary selection.
-    void paste(const QString& text, std::function<void()> pressKeys);
+    // Lends `text` and calls `lent(true)` once it is the primary selection, or `lent(false)` once
+    // the paste is dropped (the selection refused, or a later paste in its place).
+    void paste(const QString& text, std::function<void(bool)> lent);
 
 private:
     void readEvents();
     void lend(std::optional<QString> before);
     // Makes `text` the primary selection and presses the keys, or tries again shortly while the
     // server refuses it, until `until`.
-    void offer(const QString& text, std::function<void()> pressKeys, Instant until);
+    void offer(const QString& text, std::function<void(bool)> lent, Instant until);
     void giveBack();
 
     Scheduler& m_scheduler;
@@ -53,12 +54,14 @@ private:
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
     // The paste waiting for the text held before.
-    std::optional<std::pair<QString, std::function<void()>>> m_waiting;
+    std::optional<std::pair<QString, std::function<void(bool)>>> m_waiting;
     TimerHandle m_answerTimer;
     // While a text is lent: what comes back then.
     std::optional<std::optional<QString>> m_before;
     TimerHandle m_returnTimer;
     TimerHandle m_offerTimer;
+    // The word for the paste whose text is offered again.
+    std::function<void(bool)> m_offerLent;
     // The lent content as the toolkit holds it; it tells of the program taking it.
     const QObject* m_lent = nullptr;
 };

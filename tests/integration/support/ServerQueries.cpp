@@ -258,6 +258,13 @@ bool isKeyboardFree() {
     return free;
 }
 
+xcb_window_t selectionOwner(xcb_atom_t selection) {
+    xcb_connection_t* c = desktop().connection();
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
+    return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 std::ptrdiff_t stackIndex(xcb_window_t window) {
     const std::vector<uint32_t> stacking =
         windowProperty(desktop().rootWindow(), "_NET_CLIENT_LIST_STACKING");

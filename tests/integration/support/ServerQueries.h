@@ -60,6 +60,8 @@ QImage serverPicture(xcb_window_t window, int rows = -1);
 bool waitUntilDrawn(xcb_window_t window, int waitMs = 5000);
 // Whether another client could take the whole keyboard now (none holds it).
 bool isKeyboardFree();
+// The window that owns `selection` (PRIMARY, or an atom of the desktop's), or none.
+xcb_window_t selectionOwner(xcb_atom_t selection);
 // Where `window` stands in the window manager's stacking list, bottom first; past its end when
 // it is not listed.
 std::ptrdiff_t stackIndex(xcb_window_t window);
