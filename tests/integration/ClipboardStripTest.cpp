@@ -450,10 +450,11 @@ TEST(PasteKeys, FollowTheProgramsInstanceOrClassName) {
 }
 
 // Keeps the toolkit from hearing of changes of selection owners while it lives: the toolkit's
-// idea of the server's time stays where its last other event left it.
+// idea of the server's time stays where its last other event left it. With `losses`, also of
+// losing a selection of its own.
 class SelectionNoticesUnheard final : public QAbstractNativeEventFilter {
 public:
-    SelectionNoticesUnheard() {
+    explicit SelectionNoticesUnheard(bool losses = false) : m_losses(losses) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         const xcb_query_extension_reply_t* xfixes =
             x11 ? xcb_get_extension_data(x11->connection(), &xcb_xfixes_id) : nullptr;
@@ -463,10 +464,12 @@ public:
     }
     ~SelectionNoticesUnheard() override { qApp->removeNativeEventFilter(this); }
     bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
-        return m_notice && (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) == m_notice;
+        const uint8_t type = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+        return (m_notice && type == m_notice) || (m_losses && type == XCB_SELECTION_CLEAR);
     }
 
 private:
+    bool m_losses;
     uint8_t m_notice = 0;
 };
 
@@ -500,6 +503,18 @@ TEST_F(ClipboardStrip, TheTextLentForAPasteIsTheSelectionWhenItsKeysArePressedTh
     // The keys are pressed only once the lent text is the selection: else they paste the user's own
     ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, waitMs));
     EXPECT_NE(ownerAtPress, users);
+
+    // Refused for longer than the lent text is offered again, the paste is dropped, and says so:
+    // the keys kept for after it go all the same
+    unheard = std::make_unique<SelectionNoticesUnheard>(true);
+    copy("the user's next", "primary");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectionOwner(XCB_ATOM_PRIMARY) != ownerAtPress; }, waitMs));
+    const xcb_window_t next = selectionOwner(XCB_ATOM_PRIMARY);
+    std::optional<bool> lent;
+    loan.paste(QStringLiteral("lent again"), [&](bool taken) { lent = taken; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lent.has_value(); }, waitMs));
+    EXPECT_FALSE(*lent);
+    EXPECT_EQ(selectionOwner(XCB_ATOM_PRIMARY), next);
 }
 
 TEST_F(ClipboardStrip, ThePrimarySelectionComesBackThoughThePasteWasBusyPastItsOwnersAnswer) {
