@@ -92,6 +92,22 @@ private:
     QtMessageHandler m_previous;
 };
 
+// Counts the showings of a window.
+class Showings : public QObject {
+public:
+    explicit Showings(QWidget& window) { window.installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_count += event->type() == QEvent::Show;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
 class KeyboardHolds : public ::testing::Test {
 protected:
     KeyboardHolds() {
@@ -344,7 +360,9 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
         << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
 
     // The program in front goes while the strip has the keys: the strip closes, and the hold ends
-    // at once all the same, its keys typed where the keyboard is
+    // at once all the same, its keys typed where the keyboard is. (Nothing is logged: the strip's
+    // showing tells that the main thread has come to the hot key.)
+    Showings showings(*strip.panel());
     typeWhileTheMainThreadIsHeld(1500ms, [&] {
         Typist typist(display);
         if (!waitForTheHold())
@@ -354,7 +372,7 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
         typist.type({input.keycode(XKB_KEY_x)});
         typist.closeProgramOf(logger);
     });
-    EXPECT_TRUE(QTest::qWaitFor(closed, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showings.count() >= 1 && closed(); }, waitMs));
     EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs));
     EXPECT_TRUE(warnings.containing("too long").isEmpty())
         << warnings.containing("").join('\n').toStdString();
@@ -376,7 +394,8 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
     before = keysLogged().size();
     typeAfterTheStripsHotKey({XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z});
     EXPECT_TRUE(closedAndLogged({"Ins", "X", "Y", "Z"}, before))
-        << "the terminal got " << keysLogged().mid(before).join(' ').toStdString();
+        << "the terminal got " << keysLogged().mid(before).join(' ').toStdString() << "; warnings:\n"
+        << warnings.containing("").join('\n').toStdString();
     selection.kill();
     selection.waitForFinished(waitMs);
     owner.kill();
