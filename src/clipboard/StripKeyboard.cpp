@@ -4,6 +4,7 @@
 #include "shelf/FilePanel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace corvane {
 
@@ -15,9 +16,12 @@ StripKeyboard::~StripKeyboard() {
 }
 
 void StripKeyboard::opening() {
-    m_closed = false;
-    // A strip already in front with the keyboard has nothing to wait for.
-    if (!m_hotKeys || m_holding || (m_strip && m_strip->isVisible() && m_strip->isActiveWindow()))
+    // A strip already in front with the keyboard has nothing to wait for. One that closed gave the
+    // keyboard back as it did, though the toolkit may not have heard yet and still count it in
+    // front while it fades.
+    const bool closed = std::exchange(m_closed, false);
+    if (!m_hotKeys || m_holding ||
+        (!closed && m_strip && m_strip->isVisible() && m_strip->isActiveWindow()))
         return;
     m_releasedToStrip = false;
     m_hotKeys->holdKeyboard(closingKeys());

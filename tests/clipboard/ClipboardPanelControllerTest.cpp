@@ -362,6 +362,14 @@ TEST_F(ClipboardPanelControllerTest, KeysTypedWhileTheStripOpensWaitForItAndGoNo
     const QList<quint64> gifts{controller->panel()->winId(), 77};
     EXPECT_EQ(platform->fakePanelWindowing->keyboardGifts, gifts);
     EXPECT_TRUE(platform->fakePanelWindowing->activations.isEmpty());
+    // Opened again as it fades, the toolkit not yet told that the keyboard went back: held again,
+    // for the strip
+    ASSERT_TRUE(controller->panel()->isActiveWindow());
+    const size_t holds = hotKeys.releasedTo().size();
+    controller->show();
+    ASSERT_EQ(hotKeys.releasedTo().size(), holds + 1);
+    EXPECT_EQ(hotKeys.releasedTo().back(), controller->panel()->winId());
+    controller->hide();
     animator.completeAll();
     scheduler.runDue();
     // (the window's hiding reported, as the event loop does before the next opening)
