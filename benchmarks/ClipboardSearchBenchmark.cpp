@@ -9,6 +9,7 @@
 // Every text hides the query's first letter until its end, so each key's search reads all of it.
 #include "BenchmarkDesktop.h"
 #include "PairedRuns.h"
+#include "XTestKeyboard.h"
 
 #include "clipboard/ClipSearch.h"
 #include "clipboard/ClipboardHistory.h"
@@ -31,14 +32,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -154,22 +151,11 @@ struct Setup {
                                                nullptr,
                                                nullptr,
                                                &searches});
-        xcb_connection_t* c = desktop().connection();
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-        for (const QChar letter : kQuery) {
-            std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
-                xcb_key_symbols_get_keycode(symbols, letter.unicode()), &std::free);
-            keys.push_back(codes ? codes.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL));
-        }
-        xcb_key_symbols_free(symbols);
+        for (const QChar letter : kQuery)
+            keys.push_back(keyboard.code(letter.unicode()));
     }
 
-    void type(xcb_keycode_t key) const {
-        xcb_connection_t* c = desktop().connection();
-        for (uint8_t kind : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
-            xcb_test_fake_input(c, kind, key, XCB_CURRENT_TIME, desktop().rootWindow(), 0, 0, 0);
-        xcb_flush(c);
-    }
+    void type(xcb_keycode_t key) const { keyboard.type(key); }
     bool open() {
         controller->show();
         animator.completeAll();
@@ -202,6 +188,7 @@ struct Setup {
     std::vector<QString> texts;
     std::unique_ptr<ClipboardHistory> history;
     std::unique_ptr<ClipboardPanelController> controller;
+    XTestKeyboard keyboard{desktop().connection()};
     std::vector<xcb_keycode_t> keys;
 };
 

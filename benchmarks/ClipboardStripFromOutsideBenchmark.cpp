@@ -12,33 +12,24 @@
 #include "DrawWatch.h"
 #include "OutsideProcesses.h"
 #include "PairedRuns.h"
+#include "XTestKeyboard.h"
 
 #include "clipboard/ClipItem.h"
 #include "clipboard/ClipboardIndex.h"
 #include "clipboard/ClipboardStore.h"
-#include "support/CorvaneProcess.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -50,7 +41,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kPairs = 30;
-constexpr int kStartMs = 20000;
 // The most entries the settings let the history keep.
 constexpr int kLimit = 200;
 // After a window is gone, before the next run: whatever its going set off has run. A strip opened
@@ -86,12 +76,9 @@ QImage screenPicture(int seed) {
 // and then `entries` texts in its history's store. The store is written directly: the history
 // itself would keep no more than the limit.
 bool prepareHome(const QString& home, int entries, int pictures) {
-    const QString config = home + QStringLiteral("/config/Corvane");
-    QFile defaults(config + QStringLiteral("/defaults.json"));
-    if (!QDir().mkpath(config) || !defaults.open(QIODevice::WriteOnly))
+    if (!prepareHomePastOnboarding(home, R"("clipboardRetentionDays": 30, "clipboardLimit": )" +
+                                             QByteArray::number(kLimit)))
         return false;
-    defaults.write(QByteArray(R"({"hasCompletedOnboarding": true, "showSettingsOnLaunch": false, )") +
-                   R"("clipboardRetentionDays": 30, "clipboardLimit": )" + QByteArray::number(kLimit) + "}");
     std::vector<ClipItem> items;
     items.reserve(static_cast<size_t>(entries + pictures));
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -111,31 +98,12 @@ bool prepareHome(const QString& home, int entries, int pictures) {
     return !ClipboardStore(storeOf(home)).save(items);
 }
 
-// Keys pressed through XTest, on a connection of the benchmark's own.
-class Keyboard {
+// Keys pressed through XTest, with the Alt+Shift chords the strip and its floor answer.
+class ChordKeyboard : public XTestKeyboard {
 public:
-    Keyboard()
-        : m_c(xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr)),
-          m_symbols(xcb_key_symbols_alloc(m_c)) {}
-    ~Keyboard() {
-        xcb_key_symbols_free(m_symbols);
-        xcb_disconnect(m_c);
-    }
-    xcb_keycode_t code(xcb_keysym_t keysym) const {
-        const std::unique_ptr<xcb_keycode_t, FreeReply> codes(xcb_key_symbols_get_keycode(m_symbols, keysym));
-        return codes ? codes.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
-    }
-    void send(uint8_t type, xcb_keycode_t key) const {
-        xcb_test_fake_input(m_c, type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        xcb_flush(m_c);
-    }
     void holdAltShift(bool down) const {
         send(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code(XKB_KEY_Alt_L));
         send(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code(XKB_KEY_Shift_L));
-    }
-    void type(xcb_keycode_t key) const {
-        send(XCB_KEY_PRESS, key);
-        send(XCB_KEY_RELEASE, key);
     }
     // Alt+Shift+`key`, timed by `watch` from just before the key's press (the modifiers are down
     // by then) until `window` is drawn.
@@ -151,16 +119,12 @@ public:
         type(key);
         holdAltShift(false);
     }
-
-private:
-    xcb_connection_t* m_c;
-    xcb_key_symbols_t* m_symbols;
 };
 
 // The strip's opening and its floor, each with its program running and its window known.
 struct Case {
     QTemporaryDir home;
-    Keyboard keys;
+    ChordKeyboard keys;
     DrawWatch draws;
     Child corvane;
     Child floor;
@@ -188,39 +152,25 @@ struct Case {
     }
 
     std::string startFloor() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), desktop().displayName());
-        floor.process.setProcessEnvironment(environment);
-        floor.process.start(QStringLiteral(KEY_MAPPED_WINDOW),
-                            {QString::number(floorKey), QStringLiteral("override-redirect")});
-        if (!floor.process.waitForStarted(kStartMs) || !floor.process.waitForReadyRead(kStartMs))
-            return "the floor did not start: " + floor.process.readAllStandardError().toStdString();
-        floorWindow = floor.process.readAllStandardOutput().trimmed().toUInt();
-        if (floorWindow == XCB_WINDOW_NONE)
-            return "the floor named no window";
+        if (std::string error = startWindowFloor(
+                floor, QStringLiteral(KEY_MAPPED_WINDOW),
+                {QString::number(floorKey), QStringLiteral("override-redirect")}, floorWindow);
+            !error.empty())
+            return error;
         draws.watch(floorWindow);
         return {};
     }
 
     std::string startCorvane() {
-        corvane.process.setProcessEnvironment(
-            testing::corvaneEnvironment(home.path(), desktop().displayName()));
-        corvane.process.start(QStringLiteral(CORVANE_BINARY), {});
-        if (!corvane.process.waitForStarted(kStartMs))
-            return "corvane did not start";
-        // Its hot keys are grabbed some time after it starts, and a key typed before is lost: the
-        // hot key is sent until the strip shows. Untimed, this is the strip's first opening.
-        const qint64 pid = corvane.process.processId();
-        const auto isStrip = [&](const testing::ClientWindow& client) {
-            return client.pid == pid && client.title == QStringLiteral("Clipboard");
-        };
-        for (int attempt = 0; attempt < 40 && strip == XCB_WINDOW_NONE; ++attempt) {
-            keys.chord(v);
-            if (const auto client = desktop().waitForShownWindow(isStrip, std::chrono::milliseconds(500)))
-                strip = client->window;
-        }
+        if (std::string error = launchCorvane(corvane, QStringLiteral(CORVANE_BINARY), home.path());
+            !error.empty())
+            return error;
+        // The hot key is sent until the strip shows: untimed, this is the strip's first opening.
+        strip = pressUntilShown(
+            corvane, [&] { keys.chord(v); },
+            [](const testing::ClientWindow& client) { return client.title == QStringLiteral("Clipboard"); });
         if (strip == XCB_WINDOW_NONE)
-            return "the strip never showed: " + corvane.process.readAllStandardError().toStdString();
+            return "the strip never showed: " + corvane.errors();
         if (!waitViewable(strip, true, std::chrono::seconds(5)) || !closeStrip())
             return "the strip did not open and close";
         if (std::string error = checkStore(); !error.empty())
@@ -270,25 +220,14 @@ void openingBesideTheFloor(benchmark::State& state, int entries, int pictures = 
     Case run;
     if (const std::string error = run.prepare(entries, pictures); !error.empty())
         return state.SkipWithError(error.c_str());
-    std::vector<double> subject, floor;
-    for (auto _ : state) {
-        for (int pair = 0; pair < kPairs; ++pair) {
-            const bool subjectFirst = pair % 2 == 0;
-            std::optional<double> floorMs = subjectFirst ? std::nullopt : run.timeFloor();
-            const std::optional<double> stripMs = run.timeStrip();
-            if (subjectFirst)
-                floorMs = run.timeFloor();
-            if (!stripMs)
-                return state.SkipWithError("the strip was not drawn, or did not close");
-            if (!floorMs)
-                return state.SkipWithError("the floor's window was not drawn, or did not close");
-            subject.push_back(*stripMs);
-            floor.push_back(*floorMs);
-        }
-    }
+    const std::optional<PairedMedians> medians = timeAlternating(
+        state, kPairs, {[&] { return run.timeStrip(); }, "the strip was not drawn, or did not close"},
+        {[&] { return run.timeFloor(); }, "the floor's window was not drawn, or did not close"});
+    if (!medians)
+        return;
     if (const std::string error = run.checkStore(); !error.empty())
         return state.SkipWithError(error.c_str());
-    reportPaired(state, {medianOf(subject), medianOf(floor)});
+    reportPaired(state, *medians);
     state.counters["extra_escapes"] = run.extraEscapes;
     state.counters["stored_entries"] = static_cast<double>(storedEntries(run.home.path()));
     state.SetLabel("floor: an override-redirect window of its size mapped on a key");
@@ -319,7 +258,3 @@ BENCHMARK(BM_OpeningTheStripOf8ScreenshotsByItsHotKeyBesideTheFloor)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv);
-}

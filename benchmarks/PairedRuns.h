@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace corvane::benchmarks {
@@ -45,6 +46,41 @@ inline PairedMedians timePaired(int runs, const std::function<void()>& subject,
         }
     }
     return {medianOf(subjects), medianOf(floors)};
+}
+
+// One side of a pair of runs that time themselves: `time` answers the milliseconds it measured,
+// none when what it waits for never came, which `failure` says.
+struct TimedSide {
+    std::function<std::optional<double>()> time;
+    const char* failure;
+};
+
+// Times `subject` and `floor` in turn, `pairs` times each, in the benchmark's loop; the subject
+// goes first in every other pair. The medians; none, with the benchmark skipped with the side's
+// failure, once a run came to nothing.
+inline std::optional<PairedMedians> timeAlternating(benchmark::State& state, int pairs,
+                                                    const TimedSide& subject, const TimedSide& floor) {
+    std::vector<double> subjects, floors;
+    for (auto _ : state) {
+        for (int pair = 0; pair < pairs; ++pair) {
+            const bool subjectFirst = pair % 2 == 0;
+            std::optional<double> floorMs = subjectFirst ? std::nullopt : floor.time();
+            const std::optional<double> subjectMs = subject.time();
+            if (subjectFirst)
+                floorMs = floor.time();
+            if (!subjectMs) {
+                state.SkipWithError(subject.failure);
+                return std::nullopt;
+            }
+            if (!floorMs) {
+                state.SkipWithError(floor.failure);
+                return std::nullopt;
+            }
+            subjects.push_back(*subjectMs);
+            floors.push_back(*floorMs);
+        }
+    }
+    return PairedMedians{medianOf(subjects), medianOf(floors)};
 }
 
 // Reports both medians and how far above its floor the subject is.

@@ -10,24 +10,15 @@
 #include "BenchmarkDesktop.h"
 #include "OutsideProcesses.h"
 #include "PairedRuns.h"
+#include "XTestKeyboard.h"
 
-#include "support/CorvaneProcess.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <benchmark/benchmark.h>
-
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,51 +35,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kPairs = 30;
-constexpr int kStartMs = 20000;
 constexpr int kBoundMs = 5000;
 // After a run, before the next: whatever it set off (the strip's slide out) has run.
 constexpr auto kSettle = std::chrono::milliseconds(400);
 
-// A home past its onboarding whose strip hides until asked for, so that Alt+Tab shows it.
-bool prepareHome(const QString& home) {
-    const QString config = home + QStringLiteral("/config/Corvane");
-    QFile defaults(config + QStringLiteral("/defaults.json"));
-    if (!QDir().mkpath(config) || !defaults.open(QIODevice::WriteOnly))
-        return false;
-    return defaults.write(
-               R"({"hasCompletedOnboarding": true, "showSettingsOnLaunch": false, "autoHide": true})") > 0;
-}
-
 // Keys pressed through XTest, and the maps and active-window changes heard, on a connection of
 // the benchmark's own.
-class Watch {
+class Watch : public XTestKeyboard {
 public:
-    Watch()
-        : m_c(xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr)),
-          m_symbols(xcb_key_symbols_alloc(m_c)),
-          m_notifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read) {
+    Watch() : m_c(connection()), m_notifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read) {
         const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(m_c, desktop().rootWindow(), XCB_CW_EVENT_MASK, &rootEvents);
         m_activeAtom = desktop().atom("_NET_ACTIVE_WINDOW");
         xcb_flush(m_c);
     }
-    ~Watch() {
-        xcb_key_symbols_free(m_symbols);
-        xcb_disconnect(m_c);
-    }
-    Watch(const Watch&) = delete;
-    Watch& operator=(const Watch&) = delete;
-
-    xcb_keycode_t code(xcb_keysym_t keysym) const {
-        const std::unique_ptr<xcb_keycode_t, FreeReply> codes(xcb_key_symbols_get_keycode(m_symbols, keysym));
-        return codes ? codes.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
-    }
-    void send(uint8_t type, xcb_keycode_t key) const {
-        xcb_test_fake_input(m_c, type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        xcb_flush(m_c);
-    }
-    void press(xcb_keycode_t key) const { send(XCB_KEY_PRESS, key); }
-    void release(xcb_keycode_t key) const { send(XCB_KEY_RELEASE, key); }
 
     void watchMaps(xcb_window_t window) {
         const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -145,7 +105,6 @@ private:
     }
 
     xcb_connection_t* m_c;
-    xcb_key_symbols_t* m_symbols;
     QSocketNotifier m_notifier;
     xcb_atom_t m_activeAtom = XCB_ATOM_NONE;
     xcb_window_t m_activeNow = XCB_WINDOW_NONE;
@@ -167,7 +126,8 @@ struct Case {
     std::string prepare(int windows, bool tap) {
         if (!populate(Population::windowsOfOneProgram, windows))
             return "the window manager did not take the windows in";
-        if (!prepareHome(home.path()))
+        // The strip hides until asked for, so that Alt+Tab shows it.
+        if (!prepareHomePastOnboarding(home.path(), R"("autoHide": true)"))
             return "the settings could not be written";
         if (std::string error = startCorvane(); !error.empty())
             return error;
@@ -184,22 +144,14 @@ struct Case {
     }
 
     std::string startCorvane() {
-        corvane.process.setProcessEnvironment(
-            testing::corvaneEnvironment(home.path(), desktop().displayName()));
-        corvane.process.start(QStringLiteral(CORVANE_BINARY), {});
-        if (!corvane.process.waitForStarted(kStartMs))
-            return "corvane did not start";
-        // Its hot keys are grabbed some time after it starts, and its first press only reads the
-        // window list: Alt+Tab is sent until the strip shows.
-        const qint64 pid = corvane.process.processId();
-        const auto isOurs = [&](const testing::ClientWindow& client) { return client.pid == pid; };
-        for (int attempt = 0; attempt < 40 && strip == XCB_WINDOW_NONE; ++attempt) {
-            altTab();
-            if (const auto client = desktop().waitForShownWindow(isOurs, std::chrono::milliseconds(500)))
-                strip = client->window;
-        }
+        if (std::string error = launchCorvane(corvane, QStringLiteral(CORVANE_BINARY), home.path());
+            !error.empty())
+            return error;
+        // Its first press only reads the window list: Alt+Tab is sent until the strip shows.
+        strip = pressUntilShown(
+            corvane, [&] { altTab(); }, [](const testing::ClientWindow&) { return true; });
         if (strip == XCB_WINDOW_NONE)
-            return "the strip never showed: " + corvane.process.readAllStandardError().toStdString();
+            return "the strip never showed: " + corvane.errors();
         if (!waitViewable(strip, false, std::chrono::seconds(5)))
             return "the strip did not hide again";
         keys.watchMaps(strip);
@@ -213,17 +165,13 @@ struct Case {
             xcb_get_geometry_reply(c, xcb_get_geometry(c, strip), nullptr));
         if (!geometry)
             return "the strip's size is unknown";
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), desktop().displayName());
-        floor.process.setProcessEnvironment(environment);
-        floor.process.start(
-            QStringLiteral(KEY_MAPPED_WINDOW),
-            {QString::number(floorKey), QStringLiteral("%1x%2").arg(geometry->width).arg(geometry->height)});
-        if (!floor.process.waitForStarted(kStartMs) || !floor.process.waitForReadyRead(kStartMs))
-            return "the floor did not start: " + floor.process.readAllStandardError().toStdString();
-        floorWindow = floor.process.readAllStandardOutput().trimmed().toUInt();
-        if (floorWindow == XCB_WINDOW_NONE)
-            return "the floor named no window";
+        if (std::string error =
+                startWindowFloor(floor, QStringLiteral(KEY_MAPPED_WINDOW),
+                                 {QString::number(floorKey),
+                                  QStringLiteral("%1x%2").arg(geometry->width).arg(geometry->height)},
+                                 floorWindow);
+            !error.empty())
+            return error;
         keys.watchMaps(floorWindow);
         return {};
     }
@@ -238,14 +186,7 @@ struct Case {
         }
         if (arguments.size() < 3)
             return "the population has no two windows to switch between";
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), desktop().displayName());
-        floor.process.setProcessEnvironment(environment);
-        floor.process.start(QStringLiteral(KEY_ACTIVATED_WINDOW), arguments);
-        if (!floor.process.waitForStarted(kStartMs) || !floor.process.waitForReadyRead(kStartMs) ||
-            !floor.process.readAllStandardOutput().startsWith("ready"))
-            return "the floor did not start: " + floor.process.readAllStandardError().toStdString();
-        return {};
+        return startReadyFloor(floor, QStringLiteral(KEY_ACTIVATED_WINDOW), arguments);
     }
 
     // Alt held and Tab pressed, until the strip maps; Alt let go then switches and the strip goes.
@@ -308,26 +249,15 @@ void besideTheFloor(benchmark::State& state, int windows, bool tap) {
     Case run;
     if (const std::string error = run.prepare(windows, tap); !error.empty())
         return state.SkipWithError(error.c_str());
-    const auto timeFloor = [&] { return tap ? run.timeTapFloor() : run.timeFloor(); };
-    std::vector<double> subject, floor;
-    for (auto _ : state) {
-        for (int pair = 0; pair < kPairs; ++pair) {
-            const bool subjectFirst = pair % 2 == 0;
-            std::optional<double> floorMs = subjectFirst ? std::nullopt : timeFloor();
-            const std::optional<double> switcherMs = tap ? run.timeTap() : run.timeShowing();
-            if (subjectFirst)
-                floorMs = timeFloor();
-            if (!switcherMs)
-                return state.SkipWithError(tap ? "the tap moved no focus"
-                                               : "the strip did not map, or stayed");
-            if (!floorMs)
-                return state.SkipWithError(tap ? "the floor moved no focus"
-                                               : "the floor's window did not map, or stayed");
-            subject.push_back(switcherMs.value_or(0));
-            floor.push_back(floorMs.value_or(0));
-        }
-    }
-    reportPaired(state, {medianOf(subject), medianOf(floor)});
+    const std::optional<PairedMedians> medians =
+        timeAlternating(state, kPairs,
+                        {[&] { return tap ? run.timeTap() : run.timeShowing(); },
+                         tap ? "the tap moved no focus" : "the strip did not map, or stayed"},
+                        {[&] { return tap ? run.timeTapFloor() : run.timeFloor(); },
+                         tap ? "the floor moved no focus" : "the floor's window did not map, or stayed"});
+    if (!medians)
+        return;
+    reportPaired(state, *medians);
     state.SetLabel(tap ? "floor: a key grab and one _NET_ACTIVE_WINDOW request"
                        : "floor: a managed window of the strip's size mapped on a key");
 }
@@ -355,7 +285,3 @@ BENCHMARK(BM_QuickAltTabTapMovesTheFocus)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv);
-}

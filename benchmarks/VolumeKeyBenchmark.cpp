@@ -8,18 +8,13 @@
 #include "BenchmarkDesktop.h"
 #include "OutsideProcesses.h"
 #include "PairedRuns.h"
+#include "XTestKeyboard.h"
 
-#include "support/CorvaneProcess.h"
 #include "support/SoundServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <pulse/pulseaudio.h>
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <benchmark/benchmark.h>
@@ -41,7 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kPairs = 40;
-constexpr int kStartMs = 20000;
 constexpr auto kBound = std::chrono::milliseconds(5000);
 // After a run, before the next: whatever it set off (the volume display's showing) has run.
 constexpr auto kSettle = std::chrono::milliseconds(300);
@@ -125,46 +119,10 @@ private:
     std::vector<Clock::time_point> m_changes;
 };
 
-// Keys pressed through XTest, on a connection of the benchmark's own.
-class Keyboard {
-public:
-    Keyboard()
-        : m_c(xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr)),
-          m_symbols(xcb_key_symbols_alloc(m_c)) {}
-    ~Keyboard() {
-        xcb_key_symbols_free(m_symbols);
-        xcb_disconnect(m_c);
-    }
-    Keyboard(const Keyboard&) = delete;
-    Keyboard& operator=(const Keyboard&) = delete;
-
-    xcb_keycode_t code(xcb_keysym_t keysym) const {
-        const std::unique_ptr<xcb_keycode_t, FreeReply> codes(xcb_key_symbols_get_keycode(m_symbols, keysym));
-        return codes ? codes.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
-    }
-    void send(uint8_t type, xcb_keycode_t key) const {
-        xcb_test_fake_input(m_c, type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        xcb_flush(m_c);
-    }
-
-private:
-    xcb_connection_t* m_c;
-    xcb_key_symbols_t* m_symbols;
-};
-
-// A home past its onboarding.
-bool prepareHome(const QString& home) {
-    const QString config = home + QStringLiteral("/config/Corvane");
-    QFile defaults(config + QStringLiteral("/defaults.json"));
-    if (!QDir().mkpath(config) || !defaults.open(QIODevice::WriteOnly))
-        return false;
-    return defaults.write(R"({"hasCompletedOnboarding": true, "showSettingsOnLaunch": false})") > 0;
-}
-
 struct Case {
     testing::SoundServer server;
     QTemporaryDir home;
-    Keyboard keys;
+    XTestKeyboard keys;
     std::unique_ptr<SoundWatch> watch;
     Child corvane;
     Child floor;
@@ -183,7 +141,7 @@ struct Case {
         watch = std::make_unique<SoundWatch>();
         if (!watch->waitReady())
             return "the sound server did not answer the watch";
-        if (!prepareHome(home.path()))
+        if (!prepareHomePastOnboarding(home.path()))
             return "the settings could not be written";
         if (std::string error = startFloor(); !error.empty())
             return error;
@@ -191,30 +149,20 @@ struct Case {
     }
 
     std::string startFloor() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), desktop().displayName());
-        floor.process.setProcessEnvironment(environment);
-        floor.process.start(QStringLiteral(KEY_SET_VOLUME), {QString::number(floorKey)});
-        if (!floor.process.waitForStarted(kStartMs) || !floor.process.waitForReadyRead(kStartMs) ||
-            !floor.process.readAllStandardOutput().startsWith("ready"))
-            return "the floor did not start: " + floor.process.readAllStandardError().toStdString();
-        return {};
+        return startReadyFloor(floor, QStringLiteral(KEY_SET_VOLUME), {QString::number(floorKey)});
     }
 
     std::string startCorvane() {
-        corvane.process.setProcessEnvironment(
-            testing::corvaneEnvironment(home.path(), desktop().displayName()));
-        corvane.process.start(QStringLiteral(CORVANE_BINARY), {});
-        if (!corvane.process.waitForStarted(kStartMs))
-            return "corvane did not start";
+        if (std::string error = launchCorvane(corvane, QStringLiteral(CORVANE_BINARY), home.path());
+            !error.empty())
+            return error;
         // Its keys are taken some time after it starts, once its sound output answers: a key is
         // sent until the level moves. Untimed.
         for (int attempt = 0; attempt < 40; ++attempt) {
             if (timeKey(std::chrono::milliseconds(500)) && timeKey())
                 return {};
         }
-        return "the volume keys never moved the level: " +
-               corvane.process.readAllStandardError().toStdString();
+        return "the volume keys never moved the level: " + corvane.errors();
     }
 
     std::optional<double> timeKey(std::chrono::milliseconds bound = kBound) {
@@ -242,29 +190,14 @@ void BM_VolumeKeyBesideAGrabAndOneSet(benchmark::State& state) {
     Case run;
     if (const std::string error = run.prepare(); !error.empty())
         return state.SkipWithError(error.c_str());
-    std::vector<double> subject, floor;
-    for (auto _ : state) {
-        for (int pair = 0; pair < kPairs; ++pair) {
-            const bool subjectFirst = pair % 2 == 0;
-            std::optional<double> floorMs = subjectFirst ? std::nullopt : run.timeFloor();
-            const std::optional<double> keyMs = run.timeKey();
-            if (subjectFirst)
-                floorMs = run.timeFloor();
-            if (!keyMs)
-                return state.SkipWithError("a volume key changed no level");
-            if (!floorMs)
-                return state.SkipWithError("the floor's key changed no level");
-            subject.push_back(keyMs.value_or(0));
-            floor.push_back(floorMs.value_or(0));
-        }
-    }
-    reportPaired(state, {medianOf(subject), medianOf(floor)});
+    const std::optional<PairedMedians> medians =
+        timeAlternating(state, kPairs, {[&] { return run.timeKey(); }, "a volume key changed no level"},
+                        {[&] { return run.timeFloor(); }, "the floor's key changed no level"});
+    if (!medians)
+        return;
+    reportPaired(state, *medians);
     state.SetLabel("floor: a key grab and one plain libpulse set of the level");
 }
 BENCHMARK(BM_VolumeKeyBesideAGrabAndOneSet)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv);
-}
