@@ -20,8 +20,7 @@ void StripKeyboard::opening() {
     // keyboard back as it did, though the toolkit may not have heard yet and still count it in
     // front while it fades.
     const bool closed = std::exchange(m_closed, false);
-    if (!m_hotKeys || m_holding ||
-        (!closed && m_strip && m_strip->isVisible() && m_strip->isActiveWindow()))
+    if (!m_hotKeys || m_holding || (!closed && m_strip && m_strip->isVisible() && m_strip->isActiveWindow()))
         return;
     m_releasedToStrip = false;
     m_hotKeys->holdKeyboard(closingKeys());
