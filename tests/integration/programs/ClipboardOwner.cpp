@@ -263,6 +263,12 @@ xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window) {
     return XCB_CURRENT_TIME;
 }
 
+// Waits until the server has carried out what `c` asked so far: a client reading a line said
+// after it finds the server in that state, however late the server came to this connection.
+void settled(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 void say(const char* line) {
     std::printf("%s\n", line);
     std::fflush(stdout);
@@ -274,7 +280,7 @@ int handover(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb
     const xcb_atom_t marker = intern(c, "x-kde-passwordManagerHint");
     std::vector<Owner> owners{{c, "first owner's copy", false, delay, XCB_CURRENT_TIME}};
     xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
-    xcb_flush(c);
+    settled(c);
     say("first took");
     const Clock::time_point handOver = Clock::now() + gap;
     std::vector<Delayed> delayed;
@@ -334,7 +340,7 @@ int handover(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb
                 owners.push_back({taker, "second owner's copy", true, std::chrono::milliseconds(0), since});
             }
             xcb_set_selection_owner(taker, taking, clipboard, since);
-            xcb_flush(taker);
+            settled(taker);
             say("second took");
         }
         std::erase_if(delayed, [&](const Delayed& later) {
