@@ -473,6 +473,26 @@ private:
     uint8_t m_notice = 0;
 };
 
+// Counts the toolkit's word that the server refused it a selection, while it lives.
+class RefusedOffers {
+public:
+    RefusedOffers() : m_previous(qInstallMessageHandler(note)) { counted() = 0; }
+    ~RefusedOffers() { qInstallMessageHandler(m_previous); }
+    RefusedOffers(const RefusedOffers&) = delete;
+    RefusedOffers& operator=(const RefusedOffers&) = delete;
+    int count() const { return counted(); }
+
+private:
+    static int& counted() {
+        static int refused = 0;
+        return refused;
+    }
+    static void note(QtMsgType, const QMessageLogContext&, const QString& text) {
+        counted() += text.contains(QLatin1String("Cannot set X11 selection owner"));
+    }
+    QtMessageHandler m_previous;
+};
+
 TEST_F(ClipboardStrip, TheTextLentForAPasteIsTheSelectionWhenItsKeysArePressedThoughTheToolkitHeardLate) {
     // A window of the toolkit's, whose property changes tell it the server's time
     QWidget own;
@@ -505,15 +525,20 @@ TEST_F(ClipboardStrip, TheTextLentForAPasteIsTheSelectionWhenItsKeysArePressedTh
     EXPECT_NE(ownerAtPress, users);
 
     // Refused for longer than the lent text is offered again, the paste is dropped, and says so:
-    // the keys kept for after it go all the same
+    // the keys kept for after it go all the same. It is offered as many times with the main
+    // thread kept from the processors past that time (not dropped at the second offer)
     unheard = std::make_unique<SelectionNoticesUnheard>(true);
     copy("the user's next", "primary");
     ASSERT_TRUE(QTest::qWaitFor([&] { return selectionOwner(XCB_ATOM_PRIMARY) != ownerAtPress; }, waitMs));
     const xcb_window_t next = selectionOwner(XCB_ATOM_PRIMARY);
     std::optional<bool> lent;
+    const RefusedOffers offers;
     loan.paste(QStringLiteral("lent again"), [&](bool taken) { lent = taken; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    static_assert(std::chrono::milliseconds(600) > X11PrimaryLoan::offerLimit);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lent.has_value(); }, waitMs));
     EXPECT_FALSE(*lent);
+    EXPECT_GE(offers.count(), X11PrimaryLoan::offerTries);
     EXPECT_EQ(selectionOwner(XCB_ATOM_PRIMARY), next);
 }
 

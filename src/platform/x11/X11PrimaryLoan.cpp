@@ -126,7 +126,7 @@ void X11PrimaryLoan::lend(std::optional<QString> before) {
     offer(text, std::move(lent), m_scheduler.now() + std::chrono::duration_cast<Instant>(offerLimit));
 }
 
-void X11PrimaryLoan::offer(const QString& text, std::function<void(bool)> lent, Instant until) {
+void X11PrimaryLoan::offer(const QString& text, std::function<void(bool)> lent, Instant until, int tries) {
     QPointer<X11PrimaryLoan> self(this);
     auto* content = new LentText(text, [self] {
         // Handed over inside the toolkit's answer: given back once that is on its way.
@@ -143,7 +143,7 @@ void X11PrimaryLoan::offer(const QString& text, std::function<void(bool)> lent, 
     // that selection, which moves its time on.
     if (clipboard->mimeData(QClipboard::Selection) != content) {
         m_lent = nullptr;
-        if (m_scheduler.now() >= until) {
+        if (m_scheduler.now() >= until && tries >= offerTries) {
             m_before.reset();
             qCWarning(lcApp,
                       "The paste into the terminal was dropped: the primary selection could not be taken");
@@ -151,8 +151,9 @@ void X11PrimaryLoan::offer(const QString& text, std::function<void(bool)> lent, 
             return;
         }
         m_offerLent = std::move(lent);
-        m_offerTimer = m_scheduler.schedule(
-            Seconds(0.05), [this, text, until] { offer(text, std::exchange(m_offerLent, nullptr), until); });
+        m_offerTimer = m_scheduler.schedule(Seconds(0.05), [this, text, until, tries] {
+            offer(text, std::exchange(m_offerLent, nullptr), until, tries + 1);
+        });
         return;
     }
     m_returnTimer = m_scheduler.schedule(returnLimit, [this] { giveBack(); });

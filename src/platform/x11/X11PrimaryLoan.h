@@ -29,8 +29,10 @@ class X11PrimaryLoan final : public QObject {
 public:
     static constexpr Seconds answerLimit{0.25};
     static constexpr Seconds returnLimit{2.0};
-    // How long the lent text is offered again while the server refuses it to the toolkit.
+    // How long, and how many times at the least, the lent text is offered while the server
+    // refuses it to the toolkit (a main thread kept from the processors offers it seldom).
     static constexpr Seconds offerLimit{0.5};
+    static constexpr int offerTries = 10;
 
     X11PrimaryLoan(Scheduler& scheduler, const QByteArray& displayName);
     ~X11PrimaryLoan() override;
@@ -44,7 +46,7 @@ private:
     void lend(std::optional<QString> before);
     // Makes `text` the primary selection and presses the keys, or tries again shortly while the
     // server refuses it, until `until`.
-    void offer(const QString& text, std::function<void(bool)> lent, Instant until);
+    void offer(const QString& text, std::function<void(bool)> lent, Instant until, int tries = 1);
     void giveBack();
 
     Scheduler& m_scheduler;
