@@ -108,19 +108,33 @@ TEST(EntranceMotion, TheStripRisesThroughSeveralPlacesAndTheDisplayUnfoldsThroug
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !isFreeOnServer(v, XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT); }, 15000))
         << "Alt+Shift+V was never taken";
-    input.press(alt);
-    input.press(shift);
-    input.press(v);
-    input.release(v);
-    input.release(shift);
-    input.release(alt);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            watch.take();
-            return watch.mostPlaces(230) >= 3;
-        },
-        10000))
-        << "places seen: " << watch.mostPlaces(230);
+    const auto hotKey = [&] {
+        input.press(alt);
+        input.press(shift);
+        input.press(v);
+        input.release(v);
+        input.release(shift);
+        input.release(alt);
+    };
+    const auto rises = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                watch.take();
+                return watch.mostPlaces(230) >= 3;
+            },
+            10000);
+    };
+    hotKey();
+    bool rose = rises();
+    // A press that a start-up on a loaded machine kept waiting past the keyboard hold's limit does
+    // nothing, as it says (the keys went on to the program in front): a person presses again
+    QByteArray log = corvane.readAllStandardError();
+    if (!rose && log.contains("waited for the product too long")) {
+        hotKey();
+        rose = rises();
+        log += corvane.readAllStandardError();
+    }
+    EXPECT_TRUE(rose) << "places seen: " << watch.mostPlaces(230) << "; its log:\n" << log.constData();
 
     ::kill(static_cast<pid_t>(corvane.processId()), SIGTERM);
     corvane.waitForFinished(10000);
