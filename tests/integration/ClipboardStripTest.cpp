@@ -9,6 +9,8 @@
 #include "support/VirtualDesktop.h"
 #include "support/XTestInput.h"
 
+#include "programs/SelectionAnswer.h"
+
 #include "app/Hotkeys.h"
 #include "clipboard/ClipCard.h"
 #include "clipboard/ClipboardHistory.h"
@@ -118,15 +120,7 @@ private:
         } else {
             property = XCB_ATOM_NONE;
         }
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(m_c, 0, request.requestor, 0, reinterpret_cast<const char*>(&notify));
-        xcb_flush(m_c);
+        answerSelectionRequest(m_c, request, property);
     }
 
     xcb_connection_t* m_c;

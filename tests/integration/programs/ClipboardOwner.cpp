@@ -33,6 +33,8 @@
 //                      or from the slow owner's window (same). Says "first took", "second took",
 //                      "first answered late", "second refused", "second sent" (each answer),
 //                      "marker asked", and "answer lost" when a requestor's window is gone
+#include "SelectionAnswer.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -58,18 +60,6 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
     const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
-}
-
-void answer(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property) {
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-    xcb_flush(c);
 }
 
 struct Offer {
@@ -206,7 +196,7 @@ void serve(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_a
                 offered.insert(offered.begin(), targets);
                 put(c, request.requestor, property, current.targetsType, current.targetsFormat,
                     offered.data(), offered.size() * sizeof(xcb_atom_t));
-                answer(c, request, property);
+                answerSelectionRequest(c, request, property);
             } else if (endless || current.large || current.announced > 0) {
                 const uint32_t size = current.announced > 0 ? current.announced
                                       : current.large       ? static_cast<uint32_t>(current.large->size())
@@ -219,14 +209,14 @@ void serve(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_a
                 if (!data && !endless)
                     data = std::make_shared<const std::string>(current.bytes);
                 streams.push_back({request.requestor, property, data});
-                answer(c, request, property);
+                answerSelectionRequest(c, request, property);
             } else if (current.type != XCB_ATOM_NONE) {
                 // The bytes go as they are, whichever type was asked for: the offer says what it is.
                 put(c, request.requestor, property, current.type, current.format, current.bytes.data(),
                     current.bytes.size());
-                answer(c, request, property);
+                answerSelectionRequest(c, request, property);
             } else {
-                answer(c, request, XCB_ATOM_NONE);
+                answerSelectionRequest(c, request, XCB_ATOM_NONE);
             }
         }
         std::free(event);
@@ -295,7 +285,7 @@ int handover(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb
             std::free(lost);
             return false;
         }
-        answer(owner.c, request, property);
+        answerSelectionRequest(owner.c, request, property);
         return true;
     };
     const auto respond = [&](const Owner& owner, const xcb_selection_request_event_t& request) {
@@ -304,7 +294,7 @@ int handover(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb
         if (owner.since != XCB_CURRENT_TIME && request.time != XCB_CURRENT_TIME &&
             request.time < owner.since) {
             say("second refused");
-            answer(owner.c, request, XCB_ATOM_NONE);
+            answerSelectionRequest(owner.c, request, XCB_ATOM_NONE);
         } else if (request.target == targets && owner.delay.count() > 0) {
             delayed.push_back({request, types, Clock::now() + owner.delay});
         } else if (request.target == targets || request.target == utf8) {
@@ -316,7 +306,7 @@ int handover(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb
             say("marker asked");
             send(owner, request, marker, 8, value.data(), value.size());
         } else {
-            answer(owner.c, request, XCB_ATOM_NONE);
+            answerSelectionRequest(owner.c, request, XCB_ATOM_NONE);
         }
     };
     for (bool handedOver = false;;) {
@@ -410,21 +400,21 @@ int main(int argc, char** argv) {
                 if (request.target == targets) {
                     const xcb_atom_t offered[] = {targets, utf8, marker};
                     put(c, request.requestor, property, XCB_ATOM_ATOM, 32, offered, sizeof offered);
-                    answer(c, request, property);
+                    answerSelectionRequest(c, request, property);
                 } else if (request.target == utf8) {
                     put(c, request.requestor, property, utf8, 8, text.data(), text.size());
-                    answer(c, request, property);
+                    answerSelectionRequest(c, request, property);
                 } else if (request.target == marker) {
                     std::printf("marker asked\n");
                     std::fflush(stdout);
                     if (how == "refuse") {
-                        answer(c, request, XCB_ATOM_NONE);
+                        answerSelectionRequest(c, request, XCB_ATOM_NONE);
                     } else if (how != "silent") {
                         put(c, request.requestor, property, answeredAs, 8, value.data(), value.size());
-                        answer(c, request, property);
+                        answerSelectionRequest(c, request, property);
                     }
                 } else {
-                    answer(c, request, XCB_ATOM_NONE);
+                    answerSelectionRequest(c, request, XCB_ATOM_NONE);
                 }
             }
             std::free(event);
@@ -576,7 +566,7 @@ int main(int argc, char** argv) {
                     const xcb_atom_t offered[] = {targets, utf8};
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM,
                                         32, 2, offered);
-                    answer(c, request, property);
+                    answerSelectionRequest(c, request, property);
                 } else if (request.target == utf8 || request.target == plain || request.target == plainUtf8) {
                     if (delay < 0)
                         delay = static_cast<long>(
@@ -584,9 +574,9 @@ int main(int argc, char** argv) {
                                 .count());
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target,
                                         8, static_cast<uint32_t>(text.size()), text.data());
-                    answer(c, request, property);
+                    answerSelectionRequest(c, request, property);
                 } else {
-                    answer(c, request, XCB_ATOM_NONE);
+                    answerSelectionRequest(c, request, XCB_ATOM_NONE);
                 }
             }
             std::free(event);
