@@ -2,6 +2,7 @@
 // capture cycle (poll, read, compare with every entry, insert, schedule the save) and the strip's
 // search over the whole history. On the fake platform and virtual time: no desktop needed.
 #include "FilledClipboardHistory.h"
+#include "clipboard/ClipSearch.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPanelModel.h"
 #include "core/Settings.h"
@@ -57,8 +58,11 @@ void BM_StripSearchOver200Entries(benchmark::State& state) {
     Fixture fixture;
     ClipboardPanelModel model;
     model.setSearchText(QStringLiteral("NUMBER 1"));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(filteredClips(fixture.history->items(), model));
+    // Each search anew, as at each key (without a worker the search answers at once)
+    for (auto _ : state) {
+        const ClipSearch search(*fixture.history, model);
+        benchmark::DoNotOptimize(search.shown().size());
+    }
     reportBudget(state);
 }
 BENCHMARK(BM_StripSearchOver200Entries)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 // On the fake platform and virtual time, the saves and the reading of file lists on threads as in
 // the product; run by hand in a RelWithDebInfo build.
 #include "clipboard/ClipCard.h"
+#include "clipboard/ClipSearch.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPanelModel.h"
 #include "core/ManualAnimator.h"
@@ -114,7 +115,7 @@ int files() {
     model.setSearchText(QStringLiteral("IMG_1"));
     QElapsedTimer timer;
     timer.start();
-    const size_t shown = filteredClips(fixture.history->items(), model).size();
+    const size_t shown = ClipSearch(*fixture.history, model).shown().size();
     const qint64 searchMs = timer.elapsed();
     timer.restart();
     ManualAnimator animator;

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "clipboard/ClipItem.h"
-
 #include <QObject>
 #include <QString>
-
-#include <vector>
 
 namespace corvane {
 
@@ -29,10 +25,5 @@ private:
     QString m_query;
     int m_selectedIndex = 0;
 };
-
-// The entries the strip shows, in history order: those whose search text holds the query
-// (spaces and tabs around it ignored, case ignored), or all of them for an empty query. Worked
-// out here and now; the strip itself has `ClipSearch` work it out away from the main thread.
-std::vector<ClipItem> filteredClips(const std::vector<ClipItem>& items, const ClipboardPanelModel& model);
 
 } // namespace corvane
