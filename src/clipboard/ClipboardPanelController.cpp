@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include <utility>
+
 namespace corvane {
 
 namespace {
@@ -35,6 +37,10 @@ constexpr Seconds focusPollInterval{0.02};
 // The strip's window level, above the status level of the other panels (the desktop stacks every
 // level above normal alike).
 constexpr int stripLevel = 101;
+
+HotKeys::TypedKey typedKey(const QKeyEvent& event, bool press) {
+    return {event.key(), event.nativeScanCode(), press};
+}
 
 } // namespace
 
@@ -52,6 +58,9 @@ ClipboardPanelController::ClipboardPanelController(Services services)
 ClipboardPanelController::~ClipboardPanelController() {
     m_keyboard.cancel();
     removeMonitors();
+    // The application may be gone first at the end.
+    if (m_filtering && qApp)
+        qApp->removeEventFilter(this);
     // The motion looks at the panel; it goes first.
     m_motion.reset();
     delete m_panel.data();
@@ -89,7 +98,8 @@ bool ClipboardPanelController::isShown() const {
 }
 
 void ClipboardPanelController::statusClicked() {
-    if (isShown())
+    // A strip fading out opens again.
+    if (isShown() && m_monitoring)
         hide();
     else
         show();
@@ -195,9 +205,15 @@ void ClipboardPanelController::show() {
 }
 
 void ClipboardPanelController::hide() {
-    // Keys typed after the one that closed it were the strip's; they go with it.
+    // Keys typed after the one that closed it were never the strip's: the program in front has
+    // them after those the keyboard's hold kept, which were typed before them.
+    std::vector<HotKeys::TypedKey> after;
+    for (const HeldKey& held : m_heldKeys)
+        if (held.event)
+            after.push_back(typedKey(*held.event, held.press));
     m_heldKeys.clear();
     m_keyboard.closing();
+    m_keyboard.keysAfterClosing(after);
     removeMonitors();
     if (!m_panel || !m_panel->isVisible())
         return;
@@ -296,8 +312,6 @@ bool ClipboardPanelController::mustWait(int key) const {
 bool ClipboardPanelController::handleKey(int key) {
     if (!mustWait(key))
         return actOnKey(key);
-    if (!isStripKey(key))
-        return false;
     m_heldKeys.push_back({key, nullptr});
     return true;
 }
@@ -337,6 +351,11 @@ void ClipboardPanelController::giveHeldKeys() {
             break;
         HeldKey held = std::move(m_heldKeys.front());
         m_heldKeys.pop_front();
+        if (!held.press) {
+            if (QWidget* target = m_panel ? m_panel->focusWidget() : nullptr)
+                QCoreApplication::sendEvent(target, held.event.get());
+            continue;
+        }
         if (isStripKey(held.key) || !held.event) {
             actOnKey(held.key);
             m_keyboard.keyHandled(held.key);
@@ -354,7 +373,8 @@ void ClipboardPanelController::giveHeldKeys() {
 
 void ClipboardPanelController::installMonitors() {
     removeMonitors();
-    qApp->installEventFilter(this);
+    if (!std::exchange(m_filtering, true))
+        qApp->installEventFilter(this);
     m_monitoring = true;
     if (!m_services.monitors)
         return;
@@ -375,9 +395,6 @@ void ClipboardPanelController::installMonitors() {
 void ClipboardPanelController::removeMonitors() {
     if (!m_monitoring)
         return;
-    // The application may be gone first at the end.
-    if (qApp)
-        qApp->removeEventFilter(this);
     m_monitoring = false;
     if (m_clickMonitor && m_services.monitors)
         m_services.monitors->removeMonitor(*m_clickMonitor);
@@ -387,7 +404,8 @@ void ClipboardPanelController::removeMonitors() {
 bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
     if (!m_panel)
         return false;
-    if (event->type() == QEvent::KeyPress) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if (press || event->type() == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Keys typed into any other window of ours pass untouched.
         if (!widget || widget->window() != m_panel)
@@ -396,8 +414,15 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
         if (m_givingHeldKeys)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (mustWait(key->key())) {
-            m_heldKeys.push_back({key->key(), std::unique_ptr<QKeyEvent>(key->clone())});
+        // Typed after the key that closed the strip, before the keyboard went back.
+        if (!m_monitoring) {
+            m_keyboard.keysAfterClosing({typedKey(*key, press)});
+            return true;
+        }
+        if (!press && m_heldKeys.empty())
+            return false;
+        if (!press || mustWait(key->key())) {
+            m_heldKeys.push_back({key->key(), std::unique_ptr<QKeyEvent>(key->clone()), press});
             return true;
         }
         const bool handled = actOnKey(key->key());
@@ -405,6 +430,8 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
         m_keyboard.keyHandled(key->key());
         return handled;
     }
+    if (!m_monitoring)
+        return false;
     if (event->type() == QEvent::WindowActivate && watched == m_panel.data())
         m_keyboard.activated();
     // Losing the keyboard (a window mapped in front, another gone full screen) leaves the strip up.

@@ -96,7 +96,8 @@ public:
     // selection. False for every other key, which goes on to the search field. Return, Enter and
     // the arrows act on the entries the search finds for the query as it stands at that key: while
     // that search is under way the key waits for it, and every key typed after it waits behind it,
-    // in order.
+    // in order (true: it waits). Keys still waiting when one of them closes the strip, and keys
+    // the strip has after it closed, go on to the program in front, after the paste.
     bool handleKey(int key);
 
     bool isShown() const;
@@ -113,6 +114,7 @@ private:
     struct HeldKey {
         int key = 0;
         std::unique_ptr<QKeyEvent> event;
+        bool press = true;
     };
     // Whether `key` must wait: keys wait already, or it acts on entries the search is still finding.
     bool mustWait(int key) const;
@@ -139,6 +141,9 @@ private:
     std::unique_ptr<PanelMotion> m_motion;
     QPointer<ClipboardView> m_view;
     bool m_monitoring = false;
+    // The application's key events pass through this from the first opening on: those the strip
+    // has after it closed are the program in front's.
+    bool m_filtering = false;
     std::optional<quint64> m_clickMonitor;
     TimerHandle m_pasteTimer;
     TimerHandle m_paintWhileHidden;

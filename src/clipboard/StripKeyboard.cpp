@@ -94,6 +94,14 @@ void StripKeyboard::closing() {
         m_strip->giveKeyboardBack();
 }
 
+void StripKeyboard::keysAfterClosing(const std::vector<HotKeys::TypedKey>& keys) {
+    if (!m_hotKeys || keys.empty())
+        return;
+    m_hotKeys->keepForFront(keys);
+    if (!m_pasteFollows)
+        m_hotKeys->typeHeldKeys();
+}
+
 std::vector<Qt::Key> StripKeyboard::closingKeys() {
     return {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HotKeys.h"
 #include "runtime/Scheduler.h"
 
 #include <QPointer>
@@ -9,7 +10,6 @@
 namespace corvane {
 
 class FilePanel;
-class HotKeys;
 
 // The strip's keyboard, from its hot key to its closing: the one place that holds what is typed
 // while the strip opens, hands the keyboard to the strip, and gives it back to the program in
@@ -52,6 +52,10 @@ public:
     // and the keys typed after the one that closed it go on there, in order. Keys held before the
     // strip was on the screen are dropped.
     void closing();
+    // Keys the strip had after the key that closed it (kept while they waited for the search, or
+    // typed before the keyboard went back): they go on to the program in front after those kept
+    // here, and after the paste when one follows.
+    void keysAfterClosing(const std::vector<HotKeys::TypedKey>& keys);
     // The strip opens nowhere: what is held is dropped.
     void cancel();
 

@@ -15,6 +15,13 @@ class HotKeys : public QObject {
     Q_OBJECT
 public:
     using Id = quint32;
+    // A key press or release one of our windows had, as the keyboard sent it.
+    struct TypedKey {
+        // Its Qt key code, and the server's code of the key.
+        int key = 0;
+        quint32 nativeCode = 0;
+        bool press = true;
+    };
 
     // Why the desktop refused a combination.
     enum class Refusal {
@@ -76,6 +83,9 @@ public:
     virtual void returnKeyboard(quint64 front, bool later) = 0;
     // Types the keys `returnKeyboard` kept for later; nothing when there are none.
     virtual void typeHeldKeys() = 0;
+    // Keys a window of ours had after the key that closed it, which are the program in front's:
+    // kept after those `returnKeyboard` kept, and typed with them by `typeHeldKeys`.
+    virtual void keepForFront(const std::vector<TypedKey>& keys) = 0;
 
 Q_SIGNALS:
     void pressed(corvane::HotKeys::Id id);

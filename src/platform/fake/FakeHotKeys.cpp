@@ -45,6 +45,18 @@ void FakeHotKeys::returnKeyboard(quint64 front, bool later) {
     m_returnedTo.emplace_back(front, later);
 }
 
+void FakeHotKeys::typeHeldKeys() {
+    ++m_typings;
+    m_typedForFront.insert(m_typedForFront.end(), m_keptForFront.begin(), m_keptForFront.end());
+    m_keptForFront.clear();
+}
+
+void FakeHotKeys::keepForFront(const std::vector<TypedKey>& keys) {
+    for (const TypedKey& key : keys)
+        if (key.press)
+            m_keptForFront.push_back(key.key);
+}
+
 void FakeHotKeys::releaseKeyboard(quint64 window) {
     ++m_releaseRequests;
     if (!m_holding)

@@ -45,7 +45,8 @@ public:
     void releaseKeyboard(quint64 window) override;
     void keyboardGoesOn() override { ++m_goOns; }
     void returnKeyboard(quint64 front, bool later) override;
-    void typeHeldKeys() override { ++m_typings; }
+    void typeHeldKeys() override;
+    void keepForFront(const std::vector<TypedKey>& keys) override;
     // The closing keys the latest hold was given.
     const std::vector<Qt::Key>& closingKeys() const { return m_closingKeys; }
     // How often the owner said its window stayed open after a closing key.
@@ -54,6 +55,9 @@ public:
     const std::vector<std::pair<quint64, bool>>& returnedTo() const { return m_returnedTo; }
     // How often the kept keys were asked to be typed.
     int typings() const { return m_typings; }
+    // The presses kept for the program in front (`keepForFront`), not typed yet, and those typed.
+    const std::vector<int>& keptForFront() const { return m_keptForFront; }
+    const std::vector<int>& typedForFront() const { return m_typedForFront; }
     bool isHoldingKeyboard() const { return m_holding; }
     // The windows each hold so far was released to, 0 for a hold whose keys were dropped.
     const std::vector<quint64>& releasedTo() const { return m_releasedTo; }
@@ -81,6 +85,8 @@ private:
     int m_goOns = 0;
     std::vector<std::pair<quint64, bool>> m_returnedTo;
     int m_typings = 0;
+    std::vector<int> m_keptForFront;
+    std::vector<int> m_typedForFront;
     int m_registrations = 0;
     int m_heldQueries = 0;
 };

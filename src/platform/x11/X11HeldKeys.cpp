@@ -69,6 +69,13 @@ void X11HeldKeys::keepForTyping() {
     m_held.clear();
 }
 
+void X11HeldKeys::keepForTyping(xcb_keycode_t key, bool press) {
+    xcb_key_press_event_t event{};
+    event.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event.detail = key;
+    m_toType.push_back(event);
+}
+
 void X11HeldKeys::type() {
     const std::vector<xcb_key_press_event_t> keys = std::exchange(m_toType, {});
     // A release whose press went to the window that closed has nothing to let go here.

@@ -29,6 +29,8 @@ public:
     bool sendTo(xcb_window_t window, bool stopAtClosingKey = false);
     // The kept keys are to be typed, at `type`.
     void keepForTyping();
+    // A key another window of this process had, to be typed after those, at `type`.
+    void keepForTyping(xcb_keycode_t key, bool press);
     // Presses and releases the keys kept for typing through XTest, in order, as if typed where
     // the keyboard is: a program that ignores sent keys (xterm) takes these. Nothing when none.
     void type();

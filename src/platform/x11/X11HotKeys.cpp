@@ -455,6 +455,12 @@ void X11HotKeys::typeHeldKeys() {
     xcb_flush(m_keyboard.raw());
 }
 
+void X11HotKeys::keepForFront(const std::vector<TypedKey>& keys) {
+    for (const TypedKey& key : keys)
+        if (key.nativeCode > 0 && key.nativeCode <= 255)
+            m_heldKeys.keepForTyping(static_cast<xcb_keycode_t>(key.nativeCode), key.press);
+}
+
 void X11HotKeys::releaseKeyboard(quint64 window) {
     settleHold();
     if (!m_holding)

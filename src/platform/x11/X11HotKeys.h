@@ -58,6 +58,7 @@ public:
     void keyboardGoesOn() override;
     void returnKeyboard(quint64 front, bool later) override;
     void typeHeldKeys() override;
+    void keepForFront(const std::vector<TypedKey>& keys) override;
 
 private:
     using Item = X11HotKeyReader::Item;
