@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -98,11 +99,17 @@ bool ClipboardPanelController::isShown() const {
 }
 
 void ClipboardPanelController::statusClicked() {
-    // A strip fading out opens again.
-    if (isShown() && m_monitoring)
+    // A strip fading out fades on, unless the press came after its fade, however late it is read.
+    if (isShown() && (m_monitoring || !hadFadedBy(m_keyboard.hotKeyTime())))
         hide();
     else
         show();
+}
+
+bool ClipboardPanelController::hadFadedBy(quint32 time) const {
+    const quint32 since = time - m_closedAt;
+    const auto fade = static_cast<quint32>(hideDuration.count() * 1000);
+    return time != 0 && m_closedAt != 0 && since >= fade && since < 0x80000000u;
 }
 
 void ClipboardPanelController::show() {
@@ -212,6 +219,7 @@ void ClipboardPanelController::hide() {
         if (held.event)
             after.push_back(typedKey(*held.event, held.press));
     m_heldKeys.clear();
+    m_closedAt = m_keyTime;
     m_keyboard.closing();
     m_keyboard.keysAfterClosing(after);
     removeMonitors();
@@ -316,7 +324,9 @@ bool ClipboardPanelController::handleKey(int key) {
     return true;
 }
 
-bool ClipboardPanelController::actOnKey(int key) {
+bool ClipboardPanelController::actOnKey(int key, quint32 time) {
+    m_keyTime = time;
+    const auto noKey = qScopeGuard([this] { m_keyTime = 0; });
     const std::vector<ClipItem>& shown = m_search.shown();
     const int count = static_cast<int>(shown.size());
     const int selected = m_model.selectedIndex();
@@ -357,7 +367,7 @@ void ClipboardPanelController::giveHeldKeys() {
             continue;
         }
         if (isStripKey(held.key) || !held.event) {
-            actOnKey(held.key);
+            actOnKey(held.key, held.event ? static_cast<quint32>(held.event->timestamp()) : 0);
             m_keyboard.keyHandled(held.key);
             continue;
         }
@@ -425,7 +435,7 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
             m_heldKeys.push_back({key->key(), std::unique_ptr<QKeyEvent>(key->clone()), press});
             return true;
         }
-        const bool handled = actOnKey(key->key());
+        const bool handled = actOnKey(key->key(), static_cast<quint32>(key->timestamp()));
         // Told once the key has acted, not while it waits for the search's answer.
         m_keyboard.keyHandled(key->key());
         return handled;

@@ -43,10 +43,11 @@ void X11HeldKeys::setClosingKeys(const X11Keymap& keymap, const std::vector<Qt::
     }
 }
 
-bool X11HeldKeys::sendTo(xcb_window_t window, bool stopAtClosingKey) {
+bool X11HeldKeys::sendTo(xcb_window_t window, bool stopAtClosingKey, std::size_t most) {
     std::size_t sent = 0;
     bool stopped = false;
-    while (window != XCB_WINDOW_NONE && sent < m_held.size() && !stopped) {
+    const std::size_t count = std::min(most, m_held.size());
+    while (window != XCB_WINDOW_NONE && sent < count && !stopped) {
         xcb_key_press_event_t key = m_held[sent++];
         // What follows may be for another window: the one this key closes hands it over.
         stopped = stopAtClosingKey && m_closingKeys.count(key.detail) && isPress(key);
@@ -59,14 +60,26 @@ bool X11HeldKeys::sendTo(xcb_window_t window, bool stopAtClosingKey) {
         xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
     }
     if (window == XCB_WINDOW_NONE)
-        sent = m_held.size();
+        sent = count;
     m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(sent));
     return stopped;
 }
 
-void X11HeldKeys::keepForTyping() {
-    m_toType.insert(m_toType.end(), m_held.begin(), m_held.end());
-    m_held.clear();
+void X11HeldKeys::keepForTyping(std::size_t most) {
+    const auto end = m_held.begin() + static_cast<std::ptrdiff_t>(std::min(most, m_held.size()));
+    m_toType.insert(m_toType.end(), m_held.begin(), end);
+    m_held.erase(m_held.begin(), end);
+}
+
+std::optional<xcb_key_press_event_t> X11HeldKeys::takeRelease(xcb_keycode_t key) {
+    const auto found = std::find_if(m_held.begin(), m_held.end(), [key](const xcb_key_press_event_t& held) {
+        return held.detail == key && !isPress(held);
+    });
+    if (found == m_held.end())
+        return std::nullopt;
+    const xcb_key_press_event_t release = *found;
+    m_held.erase(found);
+    return release;
 }
 
 void X11HeldKeys::keepForTyping(xcb_keycode_t key, bool press) {

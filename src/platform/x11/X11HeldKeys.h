@@ -4,7 +4,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -23,12 +25,15 @@ public:
     // The keys whose press may close the window the keys go to (Escape, Return, keypad Enter).
     void setClosingKeys(const X11Keymap& keymap, const std::vector<Qt::Key>& keys);
     void keep(const xcb_key_press_event_t& key) { m_held.push_back(key); }
-    // Sends the kept keys on to `window`, as the server would have had the window had the
-    // keyboard; none drops them. With `stopAtClosingKey`, the keys after a closing key's press
-    // stay kept: true when it stopped there.
-    bool sendTo(xcb_window_t window, bool stopAtClosingKey = false);
-    // The kept keys are to be typed, at `type`.
-    void keepForTyping();
+    std::size_t count() const { return m_held.size(); }
+    // Sends the first `most` kept keys on to `window`, as the server would have had the window
+    // had the keyboard; none drops them. With `stopAtClosingKey`, the keys after a closing key's
+    // press stay kept: true when it stopped there.
+    bool sendTo(xcb_window_t window, bool stopAtClosingKey = false, std::size_t most = SIZE_MAX);
+    // The first `most` kept keys are to be typed, at `type`.
+    void keepForTyping(std::size_t most = SIZE_MAX);
+    // Takes the first kept release of `key` out, if there is one.
+    std::optional<xcb_key_press_event_t> takeRelease(xcb_keycode_t key);
     // A key another window of this process had, to be typed after those, at `type`.
     void keepForTyping(xcb_keycode_t key, bool press);
     // Presses and releases the keys kept for typing through XTest, in order, as if typed where

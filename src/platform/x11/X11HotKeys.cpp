@@ -201,7 +201,7 @@ void X11HotKeys::handle(Item item) {
             m_heldKeys.keep(key);
             // Typed before the server let go of a hold that ended: where the hold's keys went.
             // Those of a hold on now come only once it is released, after that.
-            if (m_ending) {
+            if (m_ending && !(m_holding && m_tookOver)) {
                 passHeldKeys(m_endingTo, m_endingReturning);
                 xcb_flush(m_keyboard.raw());
                 return;
@@ -212,6 +212,13 @@ void X11HotKeys::handle(Item item) {
                 sendHeldKeys(m_passTo, true);
                 xcb_flush(m_keyboard.raw());
             }
+            return;
+        }
+        // A hot key typed after a key that may close the window acts on what that key did: once
+        // the window's owner has said.
+        if (m_holding && m_waitingForOwner && !m_waitingPress && type == XCB_KEY_PRESS && !item.hold) {
+            m_keysBeforePress = m_heldKeys.count();
+            m_waitingPress = std::move(item);
             return;
         }
     }
@@ -285,7 +292,9 @@ void X11HotKeys::handlePress(const xcb_key_press_event_t& event) {
             return;
         entry.down = true;
         const Id pressedId = id;
+        m_pressTime = event.time;
         Q_EMIT pressed(pressedId);
+        m_pressTime = 0;
         return;
     }
 }
@@ -321,6 +330,9 @@ void X11HotKeys::holdCapped(std::uint64_t hold) {
     qCWarning(lcApp, "The keyboard was held for the product too long: given back to the program in front");
     settleHold();
     m_waitingForOwner = false;
+    // A press that waited past the limit does nothing, as one the limit passed before it was read.
+    m_waitingPress.reset();
+    m_tookOver = false;
     sendHeldKeys(m_passTo);
     if (m_watched != XCB_WINDOW_NONE) {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
@@ -406,10 +418,12 @@ void X11HotKeys::sendHeldKeys(xcb_window_t window, bool stopAtClosingKey) {
 }
 
 void X11HotKeys::passHeldKeys(xcb_window_t window, bool typed) {
+    // Those after a waiting press are for what it does.
+    const std::size_t most = m_waitingPress ? m_keysBeforePress : SIZE_MAX;
     if (typed)
-        m_heldKeys.keepForTyping();
+        m_heldKeys.keepForTyping(most);
     else
-        sendHeldKeys(window);
+        m_heldKeys.sendTo(window, false, most);
 }
 
 void X11HotKeys::keyboardGoesOn() {
@@ -418,9 +432,47 @@ void X11HotKeys::keyboardGoesOn() {
     m_waitingForOwner = false;
     if (!m_holding || m_passTo == XCB_WINDOW_NONE)
         return;
-    sendHeldKeys(m_passTo, true);
+    sendHeldKeysToOwner();
     xcb_flush(m_keyboard.raw());
     endHoldOnceHotKeysAreUp();
+}
+
+void X11HotKeys::sendHeldKeysToOwner() {
+    if (!m_waitingPress) {
+        sendHeldKeys(m_passTo, true);
+        return;
+    }
+    const std::size_t before = m_heldKeys.count();
+    const bool stopped = m_heldKeys.sendTo(m_passTo, true, m_keysBeforePress);
+    m_keysBeforePress -= before - m_heldKeys.count();
+    if (stopped) {
+        m_waitingForOwner = true;
+        return;
+    }
+    Item press = std::move(*m_waitingPress);
+    m_waitingPress.reset();
+    actOnWaitingPress(std::move(press), false);
+    if (m_holding && m_passTo != XCB_WINDOW_NONE && !m_waitingForOwner)
+        sendHeldKeys(m_passTo, true);
+}
+
+void X11HotKeys::actOnWaitingPress(Item press, bool later) {
+    const auto key = reinterpret_cast<const xcb_key_press_event_t&>(*press.event);
+    const bool held = m_holding;
+    handle(std::move(press));
+    // Its release, if it came while the press waited, ends the hot key after its action.
+    if (const std::optional<xcb_key_press_event_t> release = m_heldKeys.takeRelease(key.detail))
+        handleRelease(*release);
+    if (held || m_holding) {
+        m_tookOver = !held;
+        return;
+    }
+    // Its action held nothing: the keys after it go where those before it went.
+    m_heldKeys.keepForTyping();
+    for (auto& [id, entry] : m_grabs)
+        entry.down = false;
+    if (!later)
+        typeHeldKeys();
 }
 
 void X11HotKeys::returnKeyboard(quint64 front, bool later) {
@@ -443,6 +495,11 @@ void X11HotKeys::returnKeyboard(quint64 front, bool later) {
         entry.down = false;
     if (!later)
         typeHeldKeys();
+    if (m_waitingPress) {
+        Item press = std::move(*m_waitingPress);
+        m_waitingPress.reset();
+        actOnWaitingPress(std::move(press), later);
+    }
 }
 
 void X11HotKeys::typeHeldKeys() {
@@ -524,6 +581,7 @@ void X11HotKeys::focusAnswered(const Item& answer) {
 }
 
 void X11HotKeys::endHold() {
+    m_tookOver = false;
     xcb_connection_t* c = m_keyboard.raw();
     const xcb_window_t target = m_passTo;
     // What came before the release goes on first; hot keys among it act once the hold is over.

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -97,6 +98,13 @@ private:
     void sendHeldKeys(xcb_window_t window, bool stopAtClosingKey = false);
     // Ending the hold: to the window it was released towards, or kept to be typed after it closed.
     void passHeldKeys(xcb_window_t window, bool typed);
+    // The window's owner said it stayed open after a closing key: the keys go on to it, and a hot
+    // key typed after them acts once they have gone.
+    void sendHeldKeysToOwner();
+    // A hot key's press that waited for the window's owner acts; the keys typed after it are for
+    // the hold its action begins, or else, like those before it, the program in front's (typed
+    // now unless `later`).
+    void actOnWaitingPress(Item press, bool later);
     bool isHotKeyDown() const;
     // Lets the keyboard go on after a hot key's press froze it, beginning `hold`, unless a hold of
     // the product keeps it now or that hold is over.
@@ -143,6 +151,13 @@ private:
     bool m_waitingForOwner = false;
     // The window closed: the keys not passed to it go to the program in front instead.
     bool m_returning = false;
+    // A hot key's press typed after a closing key, waiting for the window's owner's word so that
+    // it acts on what the keys before it left; and how many held keys came before it.
+    std::optional<Item> m_waitingPress;
+    std::size_t m_keysBeforePress = 0;
+    // The hold on now took over the keys of the one that ended as a waiting press began it: those
+    // still coming from before the server let go are this hold's.
+    bool m_tookOver = false;
     // A hold that ended, whose last keys may still come (until the reader's mark numbered
     // `m_ending`): where they go, and whether they are typed when the mark comes.
     std::uint64_t m_ending = 0;
