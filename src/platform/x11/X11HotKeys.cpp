@@ -152,7 +152,8 @@ void X11HotKeys::unregisterHotKey(Id id) {
 
 void X11HotKeys::endHoldOnceHotKeysAreUp() {
     // A hold that waits for a hot key to come up must not outlive the hot key it waits for.
-    if (m_passTo != XCB_WINDOW_NONE && !isHotKeyDown() && !m_awaitingFocus && !m_waitingForOwner)
+    if (m_passTo != XCB_WINDOW_NONE && !isHotKeyDown() && !m_awaitingFocus && !m_waitingForOwner &&
+        !m_waitingPress)
         endHold();
 }
 
@@ -201,14 +202,15 @@ void X11HotKeys::handle(Item item) {
             m_heldKeys.keep(key);
             // Typed before the server let go of a hold that ended: where the hold's keys went.
             // Those of a hold on now come only once it is released, after that.
-            if (m_ending && !(m_holding && m_tookOver)) {
+            if (m_ending && !m_waitingPress && !(m_holding && m_tookOver)) {
                 passHeldKeys(m_endingTo, m_endingReturning);
                 xcb_flush(m_keyboard.raw());
                 return;
             }
             // Once released towards a window, the hold only waits for the hot key to come up (or
             // for the window's owner to say whether a closing key closed it).
-            if (m_passTo != XCB_WINDOW_NONE && !m_waitingForOwner) {
+            // Those after a hot key's waiting press are for what it does.
+            if (m_passTo != XCB_WINDOW_NONE && !m_waitingForOwner && !m_waitingPress) {
                 sendHeldKeys(m_passTo, true);
                 xcb_flush(m_keyboard.raw());
             }
@@ -449,11 +451,21 @@ void X11HotKeys::sendHeldKeysToOwner() {
         m_waitingForOwner = true;
         return;
     }
-    Item press = std::move(*m_waitingPress);
-    m_waitingPress.reset();
-    actOnWaitingPress(std::move(press), false);
-    if (m_holding && m_passTo != XCB_WINDOW_NONE && !m_waitingForOwner)
-        sendHeldKeys(m_passTo, true);
+    actOnWaitingPressSoon(false);
+}
+
+void X11HotKeys::actOnWaitingPressSoon(bool later) {
+    // Not within the owner's call, which its action may well call again.
+    QMetaObject::invokeMethod(
+        this,
+        [this, later] {
+            if (!m_waitingPress)
+                return;
+            Item press = std::move(*m_waitingPress);
+            m_waitingPress.reset();
+            actOnWaitingPress(std::move(press), later);
+        },
+        Qt::QueuedConnection);
 }
 
 void X11HotKeys::actOnWaitingPress(Item press, bool later) {
@@ -463,8 +475,13 @@ void X11HotKeys::actOnWaitingPress(Item press, bool later) {
     // Its release, if it came while the press waited, ends the hot key after its action.
     if (const std::optional<xcb_key_press_event_t> release = m_heldKeys.takeRelease(key.detail))
         handleRelease(*release);
-    if (held || m_holding) {
-        m_tookOver = !held;
+    if (m_holding) {
+        m_tookOver = m_tookOver || !held;
+        if (m_passTo != XCB_WINDOW_NONE && !m_waitingForOwner) {
+            sendHeldKeys(m_passTo, true);
+            xcb_flush(m_keyboard.raw());
+        }
+        endHoldOnceHotKeysAreUp();
         return;
     }
     // Its action held nothing: the keys after it go where those before it went.
@@ -495,11 +512,8 @@ void X11HotKeys::returnKeyboard(quint64 front, bool later) {
         entry.down = false;
     if (!later)
         typeHeldKeys();
-    if (m_waitingPress) {
-        Item press = std::move(*m_waitingPress);
-        m_waitingPress.reset();
-        actOnWaitingPress(std::move(press), later);
-    }
+    if (m_waitingPress)
+        actOnWaitingPressSoon(later);
 }
 
 void X11HotKeys::typeHeldKeys() {

@@ -105,6 +105,7 @@ private:
     // the hold its action begins, or else, like those before it, the program in front's (typed
     // now unless `later`).
     void actOnWaitingPress(Item press, bool later);
+    void actOnWaitingPressSoon(bool later);
     bool isHotKeyDown() const;
     // Lets the keyboard go on after a hot key's press froze it, beginning `hold`, unless a hold of
     // the product keeps it now or that hold is over.
