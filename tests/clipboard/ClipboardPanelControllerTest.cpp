@@ -147,8 +147,10 @@ TEST_F(ClipboardPanelControllerTest, ReturnAndTheArrowsActOnTheEntriesFoundForTh
     searches.drain();
     EXPECT_EQ(platform->fakePasteboard->data("text/plain"), "alpha");
     EXPECT_EQ(controller->model().selectedIndex(), 0);
-    // The key typed after Return went with the strip
+    // The key typed after Return did not change the query Return acted on: it went on to the
+    // program in front
     EXPECT_EQ(field->text(), "al");
+    EXPECT_EQ(platform->fakeHotKeys->typedForFront(), std::vector<int>{Qt::Key_X});
 
     // Typing waits behind an arrow, then searches anew for the next key to wait on
     controller->show();
@@ -170,6 +172,57 @@ TEST_F(ClipboardPanelControllerTest, ReturnAndTheArrowsActOnTheEntriesFoundForTh
     searches.drain();
     QTest::keyClick(field, Qt::Key_Right);
     EXPECT_EQ(controller->model().selectedIndex(), 1);
+}
+
+TEST_F(ClipboardPanelControllerTest, KeysAfterAReturnThatWaitsForTheSearchFollowThePasteInOrder) {
+    FakePasteKeystroke& paste = *platform->fakePasteKeystroke;
+    const FakeHotKeys& hotKeys = *platform->fakeHotKeys;
+    platform->fakePanelWindowing->active = 77;
+    paste.focused = 77;
+    paste.holdsPastes = true;
+    controller->show();
+    animator.completeAll();
+    QLineEdit* field = controller->view()->searchField();
+    searches.setMode(ManualExecutor::Mode::stepped);
+    QTest::keyClicks(field, "gam");
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, "xy");
+    EXPECT_EQ(field->text(), "gam");
+    searches.drain();
+    EXPECT_EQ(platform->fakePasteboard->data("text/plain"), "gamma");
+    // A key the closing strip has before the keyboard is back comes after those
+    QTest::keyClick(field, Qt::Key_Z);
+    EXPECT_EQ(hotKeys.keptForFront(), (std::vector<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z}));
+    scheduler.advance(ClipboardPanelController::pasteDelay);
+    ASSERT_EQ(paste.heldPastes.size(), 1u);
+    EXPECT_TRUE(hotKeys.typedForFront().empty());
+    paste.heldPastes.front()();
+    EXPECT_EQ(hotKeys.typedForFront(), (std::vector<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z}));
+}
+
+TEST_F(ClipboardPanelControllerTest,
+       AHotKeyPressedAfterTheFadeOfAStripClosedByAKeyOpensItHoweverLateItIsRead) {
+    FakeHotKeys& hotKeys = *platform->fakeHotKeys;
+    const auto closeWithEscapeAt = [&](quint32 time) {
+        controller->show();
+        animator.completeAll();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        escape.setTimestamp(time);
+        QCoreApplication::sendEvent(controller->view()->searchField(), &escape);
+    };
+    // Pressed while it faded: it fades on
+    closeWithEscapeAt(1000);
+    hotKeys.setPressTime(1000 + 100);
+    controller->statusClicked();
+    animator.completeAll();
+    EXPECT_FALSE(controller->isShown());
+    // Pressed after the fade's end, read while it still fades: it opens again
+    closeWithEscapeAt(5000);
+    hotKeys.setPressTime(5000 + 130);
+    controller->statusClicked();
+    animator.completeAll();
+    EXPECT_TRUE(controller->isShown());
+    hotKeys.setPressTime(0);
 }
 
 TEST_F(ClipboardPanelControllerTest, AnotherOpeningKeepsTheViewAndItsEntriesAndStartsItAsANewOne) {

@@ -187,6 +187,34 @@ protected:
             },
             waitMs);
     }
+    // Types the strokes (each key of one pressed in turn, then let go in reverse) from a thread
+    // of its own at 40 keys a second, the pace of a quick typist, while the main thread runs on.
+    void typeQuickly(const std::vector<std::vector<xcb_keysym_t>>& strokes) {
+        std::vector<std::vector<xcb_keycode_t>> codes;
+        for (const std::vector<xcb_keysym_t>& stroke : strokes) {
+            codes.emplace_back();
+            for (xcb_keysym_t keysym : stroke)
+                codes.back().push_back(keys.keycode(keysym));
+        }
+        std::atomic<bool> done = false;
+        std::thread typist([&] {
+            xcb_connection_t* c = xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr);
+            for (const std::vector<xcb_keycode_t>& stroke : codes) {
+                for (xcb_keycode_t code : stroke)
+                    xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+                for (auto code = stroke.rbegin(); code != stroke.rend(); ++code)
+                    xcb_test_fake_input(c, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
+                                        0);
+                xcb_flush(c);
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            xcb_disconnect(c);
+            done = true;
+        });
+        QTest::qWaitFor([&] { return done.load(); }, 4 * waitMs);
+        typist.join();
+    }
     bool stripCloses() {
         return QTest::qWaitFor([&] { return !strip().panel()->isVisible(); }, waitMs);
     }
@@ -385,6 +413,39 @@ TEST_F(ClipboardStrip, AnEntryChosenOverXtermIsPastedThereAndTheNextKeyArrivesAs
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "the user's own"; },
         waitMs));
+}
+
+TEST_F(ClipboardStrip, KeysTypedAfterAReturnThatWaitsForTheSearchFollowThePasteIntoXterm) {
+    // Six large texts make each search take a while: almost matching all along, never matching
+    QByteArray large;
+    for (char letter = 'a'; large.size() < 8 * 1024 * 1024; letter = letter == 'z' ? 'a' : char(letter + 1))
+        large += QByteArray("copy0") + letter + ' ';
+    for (char text = '1'; text <= '6'; ++text)
+        copy(text + large);
+    for (int text = 1; text <= 12; ++text)
+        copy(QStringLiteral("copy%1").arg(text, 2, 10, QLatin1Char('0')).toUtf8());
+    copy("the user's own", "primary");
+    const QString typed = scratch.filePath("typed");
+    const xcb_window_t xterm = openXterm(typed);
+    ASSERT_NE(xterm, XCB_WINDOW_NONE);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == xterm && !strip().isShown(); }, waitMs));
+        const QByteArray before = written(typed);
+        typeQuickly({{XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v},
+                     {XKB_KEY_c},
+                     {XKB_KEY_o},
+                     {XKB_KEY_p},
+                     {XKB_KEY_y},
+                     {XKB_KEY_0},
+                     {XKB_KEY_5},
+                     {XKB_KEY_Return},
+                     {XKB_KEY_x},
+                     {XKB_KEY_y},
+                     {XKB_KEY_z}});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return written(typed) == before + "copy05xyz"; }, 3 * waitMs))
+            << "try " << attempt
+            << ": xterm got: " << written(typed).mid(before.size()).toPercentEncoding().constData();
+    }
 }
 
 TEST_F(ClipboardStrip, AClipboardTakenByAnotherProgramJustBeforeThePasteLeavesThePrimarySelectionAlone) {

@@ -402,6 +402,53 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
     owner.waitForFinished(waitMs);
 }
 
+TEST_F(KeyboardHolds, AHotKeyTypedOnceTheStripHadFadedOpensItAgainThoughTheMainThreadReadsItLate) {
+    ClipboardPanelController& strip = app.state().clipboardPanel();
+    const QString typed = scratch.filePath("typed");
+    const xcb_window_t xterm =
+        programs.open(app.platform(), QStringLiteral("xterm"),
+                      {"-geometry", "60x10+0+0", "-e", "sh", "-c",
+                       QStringLiteral("stty raw -echo; exec dd bs=1 of='%1' 2>/dev/null").arg(typed)});
+    ASSERT_NE(xterm, XCB_WINDOW_NONE);
+    const auto written = [&] {
+        QFile file(typed);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The hot key, a, Escape, the hot key again `pause` later, b and c, all typed while the main
+    // thread is held from before the first hot key.
+    const auto closeAndPressAgain = [&](std::chrono::milliseconds pause) {
+        typeWhileTheMainThreadIsHeld(1000ms, [&] {
+            Typist typist(display);
+            if (!waitForTheHold())
+                return;
+            typist.type(stripHotKey());
+            typist.type({input.keycode(XKB_KEY_a)});
+            typist.type({input.keycode(XKB_KEY_Escape)});
+            // The user's pause is what tells whether the strip had faded by the second press.
+            std::this_thread::sleep_for(pause);
+            typist.type(stripHotKey());
+            typist.type({input.keycode(XKB_KEY_b)});
+            typist.type({input.keycode(XKB_KEY_c)});
+        });
+    };
+
+    // Pressed after the fade: the strip opens again, and the keys after the press are its own
+    closeAndPressAgain(300ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isShown() && strip.model().query() == "bc"; }, waitMs))
+        << "the strip's search holds \"" << strip.model().query().toStdString() << "\"; xterm got \""
+        << written().constData() << "\"";
+    EXPECT_EQ(written(), "");
+    input.type({XKB_KEY_Escape});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return strip.panel() && !strip.panel()->isVisible() && activeWindow() == xterm; }, waitMs));
+
+    // Pressed while it faded: it fades on, and the keys after the press are xterm's
+    closeAndPressAgain(0ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written() == "bc"; }, waitMs))
+        << "xterm got \"" << written().constData() << "\"";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.panel()->isVisible(); }, waitMs));
+}
+
 } // namespace
 } // namespace corvane::testing
 
