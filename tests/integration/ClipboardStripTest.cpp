@@ -188,7 +188,8 @@ protected:
             waitMs);
     }
     // Types the strokes (each key of one pressed in turn, then let go in reverse) from a thread
-    // of its own at 40 keys a second, the pace of a quick typist, while the main thread runs on.
+    // of its own (xcb's connections take requests from any thread) at 40 keys a second, the pace
+    // of a quick typist, while the main thread runs on.
     void typeQuickly(const std::vector<std::vector<xcb_keysym_t>>& strokes) {
         std::vector<std::vector<xcb_keycode_t>> codes;
         for (const std::vector<xcb_keysym_t>& stroke : strokes) {
@@ -198,18 +199,13 @@ protected:
         }
         std::atomic<bool> done = false;
         std::thread typist([&] {
-            xcb_connection_t* c = xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr);
             for (const std::vector<xcb_keycode_t>& stroke : codes) {
                 for (xcb_keycode_t code : stroke)
-                    xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+                    keys.press(code);
                 for (auto code = stroke.rbegin(); code != stroke.rend(); ++code)
-                    xcb_test_fake_input(c, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
-                                        0);
-                xcb_flush(c);
+                    keys.release(*code);
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
-            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-            xcb_disconnect(c);
             done = true;
         });
         QTest::qWaitFor([&] { return done.load(); }, 4 * waitMs);
