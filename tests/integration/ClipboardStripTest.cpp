@@ -208,7 +208,7 @@ protected:
             }
             done = true;
         });
-        QTest::qWaitFor([&] { return done.load(); }, 4 * waitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 4 * waitMs));
         typist.join();
     }
     bool stripCloses() {
@@ -416,8 +416,10 @@ TEST_F(ClipboardStrip, KeysTypedAfterAReturnThatWaitsForTheSearchFollowThePasteI
     QByteArray large;
     for (char letter = 'a'; large.size() < 8 * 1024 * 1024; letter = letter == 'z' ? 'a' : char(letter + 1))
         large += QByteArray("copy0") + letter + ' ';
+    // Each just within what the history keeps
+    large.truncate(8 * 1024 * 1024 - 1);
     for (char text = '1'; text <= '6'; ++text)
-        copy(text + large);
+        copy(large.first(large.size() - 1) + text);
     for (int text = 1; text <= 12; ++text)
         copy(QStringLiteral("copy%1").arg(text, 2, 10, QLatin1Char('0')).toUtf8());
     copy("the user's own", "primary");

@@ -443,9 +443,10 @@ TEST_F(KeyboardHolds, AHotKeyTypedOnceTheStripHadFadedOpensItAgainThoughTheMainT
         [&] { return strip.panel() && !strip.panel()->isVisible() && activeWindow() == xterm; }, waitMs));
 
     // Pressed while it faded: it fades on, and the keys after the press are xterm's
+    const QByteArray before = written();
     closeAndPressAgain(0ms);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return written() == "bc"; }, waitMs))
-        << "xterm got \"" << written().constData() << "\"";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written() == before + "bc"; }, waitMs))
+        << "xterm got \"" << written().mid(before.size()).constData() << "\"";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.panel()->isVisible(); }, waitMs));
 }
 
