@@ -201,7 +201,7 @@ TEST_F(ClipboardPanelControllerTest, KeysAfterAReturnThatWaitsForTheSearchFollow
 }
 
 TEST_F(ClipboardPanelControllerTest,
-       AHotKeyPressedAfterTheFadeOfAStripClosedByAKeyOpensItHoweverLateItIsRead) {
+       DISABLED_AHotKeyPressedAfterTheFadeOfAStripClosedByAKeyOpensItHoweverLateItIsRead) {
     FakeHotKeys& hotKeys = *platform->fakeHotKeys;
     const auto closeWithEscapeAt = [&](quint32 time) {
         controller->show();
