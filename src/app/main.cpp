@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     Settings::setShared(&settings);
     SerialWorkerQueue axQueue(QStringLiteral("corvane.ax"));
     AXWindowService ax(*platform->accessibility, axQueue, scheduler,
-                       static_cast<int32_t>(QCoreApplication::applicationPid()));
+                       static_cast<int32_t>(QCoreApplication::applicationPid()), &animator);
     AXWindowService::setShared(&ax);
 
     EventTapThread eventTaps(platform->makeKeyTaps);
@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::reopenRequested,
                      [&] { delegate.applicationShouldHandleReopen(); });
     TerminationSignals signals;
+    // A signal quits as the Quit item does: windows closing now close for good.
     QObject::connect(&signals, &TerminationSignals::terminationRequested, &app,
-                     [](int) { QApplication::quit(); });
+                     [&platform](int) { platform->host->terminate(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { delegate.applicationWillTerminate(); });
     TerminationSignals::setExitFlush([&] { delegate.applicationLostDisplay(); });
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(); });

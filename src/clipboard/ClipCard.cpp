@@ -1,6 +1,8 @@
 #include "clipboard/ClipCard.h"
 
 #include "core/Animator.h"
+#include "core/Colors.h"
+#include "core/ContinuousCorners.h"
 #include "core/SymbolImage.h"
 #include "shelf/ShelfPath.h"
 
@@ -14,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -24,7 +27,7 @@ namespace {
 constexpr double radius = 12;
 // How the card grows and shrinks as the pointer comes and goes.
 const Motion hoverMotion = Motion::spring(0.22, 0.8);
-const QColor secondary(255, 255, 255, 140);
+const QColor secondary = secondaryColor(Qt::white);
 
 QColor white(double alpha) {
     return QColor(255, 255, 255, static_cast<int>(alpha * 255));
@@ -83,7 +86,8 @@ ClipCard::ClipCard(ClipItem item, bool selected, QColor accent, std::optional<QI
     setFixedSize(widgetSize);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(m_item.searchText(300));
+    // Qt reads a tooltip that looks like markup as markup: the copied text is shown as it is, tags and all
+    setToolTip(Qt::convertFromPlainText(m_item.searchText(300)));
 }
 
 void ClipCard::redraw() {
@@ -170,8 +174,7 @@ void ClipCard::paintCard(QPainter& p) {
     p.translate(centre);
     p.scale(m_hoverScale, m_hoverScale);
     p.translate(-centre);
-    QPainterPath outline;
-    outline.addRoundedRect(bounds, radius, radius);
+    const QPainterPath outline = continuousRoundedRect(bounds, radius);
     p.save();
     p.setClipPath(outline);
     paintContent(p, bounds);
@@ -184,7 +187,7 @@ void ClipCard::paintCard(QPainter& p) {
     p.setPen(QPen(color, width));
     p.setBrush(Qt::NoBrush);
     const double inset = width / 2;
-    p.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    p.drawPath(continuousRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset));
 }
 
 void ClipCard::paintContent(QPainter& p, const QRectF& bounds) {

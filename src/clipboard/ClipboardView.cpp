@@ -5,6 +5,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPanelModel.h"
 #include "core/Animator.h"
+#include "core/Colors.h"
 #include "core/SymbolImage.h"
 #include "shelf/WindowDragHandle.h"
 
@@ -56,7 +57,9 @@ QLabel* glyphLabel(const QString& name, const QColor& tint, int size, QWidget* p
     return label;
 }
 
-const QColor secondary(255, 255, 255, 140);
+const QColor secondary = secondaryColor(Qt::white);
+// The secondary colour in a style sheet.
+const QString secondaryCss = QStringLiteral("rgba(255,255,255,%1)").arg(secondary.alpha());
 
 constexpr int cardPitch = ClipCard::cardSize.width() + ClipboardView::cardSpacing;
 // The row's way to the selected card.
@@ -105,7 +108,7 @@ ClipboardView::ClipboardView(const ClipboardHistory& history, ClipboardPanelMode
     QFont messageFont = font();
     messageFont.setPixelSize(12);
     m_emptyMessage->setFont(messageFont);
-    m_emptyMessage->setStyleSheet("color: rgba(255,255,255,140);");
+    m_emptyMessage->setStyleSheet(QStringLiteral("color: %1;").arg(secondaryCss));
     emptyColumn->addWidget(m_emptyMessage, 0, Qt::AlignHCenter);
     emptyColumn->addStretch();
     column->addWidget(m_empty, 1);
@@ -185,10 +188,10 @@ QWidget* ClipboardView::makeHeader() {
     m_clear->setFlat(true);
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(
-        "QPushButton { border: none; background: transparent; color: rgba(255,255,255,140);"
-        " font-size: 11px; font-weight: 500; padding: 4px; }"
-        "QPushButton:hover { color: white; }");
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
+                                          " font-size: 11px; font-weight: 500; padding: 4px; }"
+                                          "QPushButton:hover { color: white; }")
+                               .arg(secondaryCss));
     connect(m_clear, &QPushButton::clicked, this, [this] {
         if (m_actions.clear)
             m_actions.clear();

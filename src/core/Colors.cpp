@@ -60,6 +60,11 @@ RGB hexComponents(const QString& text) {
             static_cast<double>((value >> 8) & 0xFF) / 255.0, static_cast<double>(value & 0xFF) / 255.0};
 }
 
+QColor secondaryColor(QColor primary) {
+    primary.setAlphaF(primary.alphaF() * 0.6f);
+    return primary;
+}
+
 QColor brandColor() {
     static const QColor color = [] {
         const RGB rgb = hexComponents(QStringLiteral("#D22027"));

@@ -23,6 +23,9 @@ RGB hexComponents(const QString& text);
 // The colour of a "#RRGGBB" text, read as `hexComponents` reads it, fully opaque.
 QColor colorFromHex(const QString& text);
 
+// Secondary text and symbols: the text colour `primary` at 60 % of its opacity.
+QColor secondaryColor(QColor primary);
+
 // The product's red, "#D22027".
 QColor brandColor();
 

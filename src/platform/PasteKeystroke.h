@@ -18,8 +18,10 @@ public:
     // Presses and releases the keys the program with the watched window pastes with (Control+V
     // for most), with the keys that print them in the layout in use. `sent` runs once the server
     // has taken the keys in, or once it is known that none will be pressed; it may run before this
-    // returns, and a paste that waits on another program's answer runs it later. False when the
-    // keys could not be sent.
+    // returns, and a paste that waits on another program's answer runs it later. A paste whose
+    // program asks for the text once it has the keys (through a selection) runs it once that
+    // request has been answered, or once it is known that it will not be. False when the keys
+    // could not be sent.
     virtual bool sendPaste(std::function<void()> sent) = 0;
 };
 

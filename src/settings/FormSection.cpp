@@ -111,7 +111,9 @@ QLabel* secondaryLabel(const QString& text, int pixelSize) {
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     label->setFont(font);
-    fadeText(*label, 0.6f);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondaryColor(palette.color(QPalette::WindowText)));
+    label->setPalette(palette);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/FramePreview.h"
 
 #include "core/Colors.h"
+#include "core/ContinuousCorners.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -38,7 +39,7 @@ protected:
         QColor fill = brandColor();
         fill.setAlphaF(0.8f);
         painter.setBrush(fill);
-        painter.drawRoundedRect(m_rect, 2, 2);
+        painter.drawPath(continuousRoundedRect(m_rect, 2));
     }
 
 private:
@@ -125,7 +126,7 @@ void FramePreview::paintEvent(QPaintEvent*) {
     QColor screen = palette().color(QPalette::WindowText);
     screen.setAlphaF(0.08f);
     painter.setBrush(screen);
-    painter.drawRoundedRect(QRectF(0, 0, screenWidth, screenHeight), 3, 3);
+    painter.drawPath(continuousRoundedRect(QRectF(0, 0, screenWidth, screenHeight), 3));
 }
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #include "settings/LayoutPresetCard.h"
 
+#include "core/ContinuousCorners.h"
 #include "settings/LayoutThumbnail.h"
 
 #include <QPainter>
@@ -37,7 +38,7 @@ void LayoutPresetCard::paintEvent(QPaintEvent*) {
     card.setAlphaF(isDown() ? 0.12f : (underMouse() ? 0.08f : 0.05f));
     painter.setPen(Qt::NoPen);
     painter.setBrush(card);
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    painter.drawPath(continuousRoundedRect(QRectF(rect()), 10));
     const double left = (width() - LayoutThumbnail::width) / 2;
     LayoutThumbnail::draw(painter, QPointF(left, padding), m_preset, 3, ink);
     painter.setPen(ink);

@@ -1,6 +1,7 @@
 #include "settings/LayoutThumbnail.h"
 
 #include "core/Colors.h"
+#include "core/ContinuousCorners.h"
 #include "snapping/LayoutFrames.h"
 
 #include <QPainter>
@@ -20,7 +21,7 @@ void draw(QPainter& painter, QPointF origin, LayoutPreset preset, int count, con
     QColor screen = text;
     screen.setAlphaF(0.08f);
     painter.setBrush(screen);
-    painter.drawRoundedRect(QRectF(0, 0, width, height), 5, 5);
+    painter.drawPath(continuousRoundedRect(QRectF(0, 0, width, height), 5));
     QColor main = brandColor();
     main.setAlphaF(0.85f);
     QColor other = text;
@@ -31,7 +32,7 @@ void draw(QPainter& painter, QPointF origin, LayoutPreset preset, int count, con
         if (i > 0 && preset == LayoutPreset::maximize)
             continue;
         painter.setBrush(i == 0 ? main : other);
-        painter.drawRoundedRect(placed[i], 3, 3);
+        painter.drawPath(continuousRoundedRect(placed[i], 3));
     }
     painter.restore();
 }

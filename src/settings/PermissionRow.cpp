@@ -1,6 +1,7 @@
 #include "settings/PermissionRow.h"
 
 #include "core/Colors.h"
+#include "core/ContinuousCorners.h"
 #include "core/SymbolImage.h"
 #include "settings/SettingsSymbol.h"
 
@@ -30,9 +31,7 @@ QPixmap badge(const QString& symbol, const QString& title, qreal ratio) {
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, side, side), 10, 10);
-    painter.fillPath(shape, withAlpha(brandColor(), 0.12));
+    painter.fillPath(continuousRoundedRect(QRectF(0, 0, side, side), 10), withAlpha(brandColor(), 0.12));
     drawSymbol(painter, QRectF(10, 10, 20, 20), symbol, brandColor(), title);
     return pixmap;
 }
@@ -98,7 +97,7 @@ PermissionRow::PermissionRow(Scheduler& scheduler, const QString& symbol, const 
     purposeFont.setPixelSize(12);
     purpose->setFont(purposeFont);
     QPalette secondary = purpose->palette();
-    secondary.setColor(QPalette::WindowText, withAlpha(secondary.color(QPalette::WindowText), 0.6));
+    secondary.setColor(QPalette::WindowText, secondaryColor(secondary.color(QPalette::WindowText)));
     purpose->setPalette(secondary);
     texts->addWidget(name);
     texts->addWidget(purpose);
@@ -165,9 +164,8 @@ void PermissionRow::step() {
 void PermissionRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 14, 14);
-    painter.fillPath(shape, withAlpha(palette().color(QPalette::WindowText), 0.05));
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), 14),
+                     withAlpha(palette().color(QPalette::WindowText), 0.05));
 }
 
 } // namespace corvane

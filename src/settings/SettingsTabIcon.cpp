@@ -1,5 +1,6 @@
 #include "settings/SettingsTabIcon.h"
 
+#include "core/ContinuousCorners.h"
 #include "settings/SettingsSymbol.h"
 
 #include <QLinearGradient>
@@ -23,9 +24,7 @@ QPixmap drawIcon(SettingsTab tab, qreal ratio) {
     QLinearGradient gradient(square.topLeft(), square.bottomLeft());
     gradient.setColorAt(0, base.lighter(118));
     gradient.setColorAt(1, base);
-    QPainterPath shape;
-    shape.addRoundedRect(square, 6, 6);
-    painter.fillPath(shape, gradient);
+    painter.fillPath(continuousRoundedRect(square, 6), gradient);
 
     // The symbol takes 11 of the 22 points, as a small semibold glyph would.
     const QRectF glyph(side / 4.0, side / 4.0, side / 2.0, side / 2.0);

@@ -1,6 +1,7 @@
 #include "settings/SidebarMiniPreview.h"
 
 #include "core/Colors.h"
+#include "core/ContinuousCorners.h"
 #include "workspaces/Workspace.h"
 
 #include <QLinearGradient>
@@ -90,7 +91,7 @@ void SidebarMiniPreview::paintEvent(QPaintEvent*) {
     border.setAlphaF(0.08f);
     painter.setPen(QPen(border, 1));
     painter.setBrush(material);
-    painter.drawRoundedRect(box, 12, 12);
+    painter.drawPath(continuousRoundedRect(box, 12));
 
     const double centre = box.center().x();
     double y = padding;
@@ -121,18 +122,18 @@ void SidebarMiniPreview::paintEvent(QPaintEvent*) {
         fill.setColorAt(1, QColor(0, 0, 0, 77));
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(thumbnail, 5, 5);
+        painter.drawPath(continuousRoundedRect(thumbnail, 5));
         if (i == 0) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(m_accent, 2));
-            painter.drawRoundedRect(thumbnail.adjusted(1, 1, -1, -1), 4, 4);
+            painter.drawPath(continuousRoundedRect(thumbnail.adjusted(1, 1, -1, -1), 4));
         }
         y += thumbnail.height();
         if (titles > 0) {
             const QRectF bar(centre - 0.35 * width, y + 2, 0.7 * width, titleHeight);
             painter.setPen(Qt::NoPen);
             painter.setBrush(secondary);
-            painter.drawRoundedRect(bar, titleHeight / 2.0, titleHeight / 2.0);
+            painter.drawPath(continuousCapsule(bar));
             y += (2 + titleHeight) * titles;
         }
     }

@@ -1,5 +1,7 @@
 #include "shelf/FileListHeader.h"
 
+#include "core/Colors.h"
+#include "core/SecondaryText.h"
 #include "platform/SystemShell.h"
 #include "shelf/FileContextMenu.h"
 #include "shelf/FileListGlyph.h"
@@ -87,8 +89,10 @@ GlyphButton::GlyphButton(QString glyph, QString tip, qreal glyphSize, bool prima
 void GlyphButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QColor tint = palette().color(QPalette::WindowText);
-    if (!m_primary)
-        tint.setAlphaF(isDown() ? 0.9 : (underMouse() ? 0.75 : 0.55));
+    if (!m_primary && (isDown() || underMouse()))
+        tint.setAlphaF(isDown() ? 0.9f : 0.75f);
+    else if (!m_primary)
+        tint = secondaryColor(tint);
     const QRectF box(QPointF(0, 0), QSizeF(m_glyphSize, m_glyphSize));
     drawFileListGlyph(painter, m_glyph, box.translated(QRectF(rect()).center() - box.center()), tint);
 }
@@ -114,11 +118,7 @@ FileListHeader::FileListHeader(ShelfListModel& model, FileShelf& shelf, SystemSh
     m_count->setObjectName(QStringLiteral("count"));
     m_count->setFont(shelfFont(*this, 10, QFont::Medium));
     m_count->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette secondary = m_count->palette();
-    QColor dim = secondary.color(QPalette::WindowText);
-    dim.setAlphaF(0.55);
-    secondary.setColor(QPalette::WindowText, dim);
-    m_count->setPalette(secondary);
+    followSecondaryText(*m_count);
 
     m_trash = new GlyphButton(QStringLiteral("trash"),
                               QStringLiteral("Empty tray (files stay where they are)"), 11, false, this);

@@ -1,5 +1,7 @@
 #include "shelf/FileListView.h"
 
+#include "core/ContinuousCorners.h"
+#include "core/SecondaryText.h"
 #include "shelf/FileListGlyph.h"
 #include "shelf/FileListHeader.h"
 #include "shelf/FileRowView.h"
@@ -26,7 +28,8 @@ QColor withAlpha(QColor color, qreal alpha) {
     return color;
 }
 
-// A glyph in a fixed box, for the search row and the empty state.
+// A glyph in a fixed box, for the search row and the empty state, at `alpha` of the text colour's
+// opacity.
 class GlyphView : public QWidget {
 public:
     GlyphView(std::function<QString()> glyph, int side, qreal alpha, QWidget* parent)
@@ -38,8 +41,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        drawFileListGlyph(painter, m_glyph(), QRectF(rect()),
-                          withAlpha(palette().color(QPalette::WindowText), m_alpha));
+        QColor tint = palette().color(QPalette::WindowText);
+        tint.setAlphaF(tint.alphaF() * static_cast<float>(m_alpha));
+        drawFileListGlyph(painter, m_glyph(), QRectF(rect()), tint);
     }
 
 private:
@@ -56,9 +60,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(path, withAlpha(palette().color(QPalette::WindowText), 0.06));
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), 6),
+                         withAlpha(palette().color(QPalette::WindowText), 0.06));
     }
 };
 
@@ -77,7 +80,7 @@ protected:
         const qreal width = m_targeted ? 2.0 : 0.5;
         painter.setPen(QPen(m_targeted ? m_accent : QColor(255, 255, 255, 31), width));
         const QRectF inside = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.drawRoundedRect(inside, 14 - width / 2, 14 - width / 2);
+        painter.drawPath(continuousRoundedRect(inside, 14 - width / 2));
     }
 
 private:
@@ -153,13 +156,15 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
             return m_model.source().isTray() ? QStringLiteral("tray.and.arrow.down")
                                              : QStringLiteral("folder");
         },
-        26, 0.5, m_empty);
+        26, 1.0, m_empty);
+    followSecondaryText(*m_emptySymbol);
     emptyColumn->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
     m_emptyLabel = new QLabel(m_empty);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     m_emptyLabel->setWordWrap(true);
     m_emptyLabel->setObjectName(QStringLiteral("emptyText"));
     m_emptyLabel->setFont(shelfFont(*m_emptyLabel, 11));
+    followSecondaryText(*m_emptyLabel);
     emptyColumn->addWidget(m_emptyLabel);
     emptyColumn->addStretch(1);
     column->addWidget(m_empty, 1);
@@ -173,6 +178,7 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
     QPalette footerPalette = m_footer->palette();
     footerPalette.setColor(QPalette::Window, withAlpha(palette().color(QPalette::WindowText), 0.05));
     m_footer->setPalette(footerPalette);
+    followSecondaryText(*m_footer);
     column->addWidget(m_footer);
 
     m_border = new DropBorder(m_dropTargeted, m_accent, this);

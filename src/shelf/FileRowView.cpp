@@ -1,5 +1,7 @@
 #include "shelf/FileRowView.h"
 
+#include "core/Colors.h"
+#include "core/ContinuousCorners.h"
 #include "shelf/FileContextMenu.h"
 #include "shelf/FileShelf.h"
 #include "shelf/RelativeAge.h"
@@ -78,6 +80,14 @@ QFont FileRowView::nameFont() const {
     return shelfFont(*this, 11.5);
 }
 
+QColor FileRowView::ageColor() const {
+    if (isSelected())
+        return withAlpha(Qt::white, 0.8);
+    QColor color = secondaryColor(palette().color(QPalette::WindowText));
+    color.setAlphaF(color.alphaF() * 0.7f);
+    return color;
+}
+
 QFont FileRowView::ageFont() const {
     return shelfFont(*this, 9.5);
 }
@@ -88,8 +98,7 @@ void FileRowView::paintEvent(QPaintEvent*) {
     painter.setOpacity(m_file.exists ? 1.0 : 0.4);
     const bool selected = isSelected();
     const QColor text = palette().color(QPalette::WindowText);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 6, 6);
+    const QPainterPath shape = continuousRoundedRect(QRectF(rect()), 6);
     if (selected)
         painter.fillPath(shape, m_accent);
     else if (isHovered())
@@ -115,7 +124,7 @@ void FileRowView::paintEvent(QPaintEvent*) {
 
     if (!age.isEmpty()) {
         painter.setFont(ageFont);
-        painter.setPen(selected ? withAlpha(Qt::white, 0.8) : withAlpha(text, 0.5));
+        painter.setPen(ageColor());
         painter.drawText(ageBox, Qt::AlignRight | Qt::AlignVCenter, age);
     }
 }

@@ -40,6 +40,7 @@ public:
     QString ageLabel() const;
     QFont nameFont() const;
     QFont ageFont() const;
+    QColor ageColor() const;
 
     QSize sizeHint() const override { return {200, rowHeight}; }
 

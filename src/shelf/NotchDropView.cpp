@@ -2,6 +2,7 @@
 
 #include "core/Animator.h"
 #include "core/Colors.h"
+#include "core/ContinuousCorners.h"
 #include "core/Settings.h"
 #include "core/SymbolImage.h"
 #include "shelf/FileListGlyph.h"
@@ -126,9 +127,8 @@ QRectF NotchDropView::cardRect() const {
 }
 
 QPainterPath NotchDropView::outline() const {
-    QPainterPath path;
     if (!(m_presence > 0.001))
-        return path;
+        return {};
     // Square at the top where it meets the screen's edge, rounded below; it grows from the top
     // centre.
     const QRectF full = cardRect();
@@ -136,14 +136,7 @@ QPainterPath NotchDropView::outline() const {
     const QSizeF size(full.width() * scale.width(), full.height() * scale.height());
     const QRectF card(full.center().x() - size.width() / 2, full.top(), size.width(), size.height());
     const double r = 22;
-    path.moveTo(card.topLeft());
-    path.lineTo(card.topRight());
-    path.lineTo(card.right(), card.bottom() - r);
-    path.quadTo(card.bottomRight(), QPointF(card.right() - r, card.bottom()));
-    path.lineTo(card.left() + r, card.bottom());
-    path.quadTo(card.bottomLeft(), QPointF(card.left(), card.bottom() - r));
-    path.closeSubpath();
-    return path;
+    return continuousRoundedRect(card, CornerRadii{0, 0, r, r});
 }
 
 void NotchDropView::paintEvent(QPaintEvent*) {
@@ -200,9 +193,9 @@ void NotchDropView::paintZone(QPainter& p, const QRectF& box, bool airdrop, doub
     QColor targetFill = colour;
     targetFill.setAlphaF(0.22f);
     const QColor fill = mix(QColor::fromRgbF(1, 1, 1, 0.06f), targetFill, t);
-    QPainterPath shape;
     const double line = 1.2 + 0.8 * t;
-    shape.addRoundedRect(box.adjusted(line / 2, line / 2, -line / 2, -line / 2), 14, 14);
+    const QPainterPath shape =
+        continuousRoundedRect(box.adjusted(line / 2, line / 2, -line / 2, -line / 2), 14);
     p.fillPath(shape, fill);
     QPen border(mix(QColor::fromRgbF(1, 1, 1, 0.25f), colour, t), line);
     if (!targeted)

@@ -1,5 +1,6 @@
 #include "shelf/ShelfRow.h"
 
+#include "core/ContinuousCorners.h"
 #include "core/Settings.h"
 #include "platform/SystemShell.h"
 #include "shelf/FileContextMenu.h"
@@ -249,7 +250,7 @@ void ShelfRow::paintEvent(QPaintEvent*) {
     if (background.alpha() > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(background);
-        painter.drawRoundedRect(QRectF(0, 0, m_width, rowHeight), 5, 5);
+        painter.drawPath(continuousRoundedRect(QRectF(0, 0, m_width, rowHeight), 5));
     }
 
     const Layout parts = layout();
@@ -262,7 +263,7 @@ void ShelfRow::paintEvent(QPaintEvent*) {
     if (parts.badge) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_accent);
-        painter.drawRoundedRect(*parts.badge, badgeHeight / 2, badgeHeight / 2);
+        painter.drawPath(continuousCapsule(*parts.badge));
         painter.setFont(badgeFont());
         painter.setPen(Qt::white);
         painter.drawText(*parts.badge, Qt::AlignCenter, parts.badgeText);

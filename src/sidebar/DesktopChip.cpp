@@ -1,5 +1,6 @@
 #include "sidebar/DesktopChip.h"
 
+#include "core/ContinuousCorners.h"
 #include "sidebar/SidebarMetrics.h"
 #include "sidebar/SidebarPainting.h"
 #include "sidebar/SidebarSymbols.h"
@@ -81,7 +82,7 @@ void DesktopChip::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     const double t = m_currentProgress;
     p.setBrush(mixed(withAlpha(text, 0.10), m_accent, t));
-    p.drawRoundedRect(box, 4, 4);
+    p.drawPath(continuousRoundedRect(box, 4));
     strokeInside(p, box, 4, withAlpha(text, 0.18 * (1 - t)), 0.5);
 
     const QColor foreground = mixed(secondary(*this), Qt::white, t);

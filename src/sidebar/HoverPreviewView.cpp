@@ -1,6 +1,8 @@
 #include "sidebar/HoverPreviewView.h"
 
 #include "core/AppIcons.h"
+#include "core/Colors.h"
+#include "core/ContinuousCorners.h"
 #include "sidebar/HoverPreviewModel.h"
 #include "windows/ThumbnailService.h"
 
@@ -23,11 +25,6 @@ QFont pixelFont(int pixelSize, QFont::Weight weight) {
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
-}
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
 }
 
 } // namespace
@@ -95,8 +92,7 @@ void HoverPreviewView::paintEvent(QPaintEvent*) {
         m_icons.appIconForWindow(window->windowID, window->pid, window->bundleID);
 
     // The picture area: a dark rounded well holding the picture fitted in, else the big icon.
-    QPainterPath well;
-    well.addRoundedRect(pictureArea, pictureRadius, pictureRadius);
+    const QPainterPath well = continuousRoundedRect(pictureArea, pictureRadius);
     painter.fillPath(well, QColor(0, 0, 0, 64));
     painter.save();
     painter.setClipPath(well);
@@ -137,15 +133,15 @@ void HoverPreviewView::paintEvent(QPaintEvent*) {
     QString detail = window->appName;
     if (const QString state = stateText(*window); !state.isEmpty())
         detail += QStringLiteral(" \u00B7 ") + state;
-    painter.setPen(withAlpha(text, 0.55));
+    painter.setPen(secondaryColor(text));
     painter.setFont(detailFont);
     painter.drawText(QRectF(x, top + titleMetrics.height() + 1, textWidth, detailMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      detailMetrics.elidedText(detail, Qt::ElideRight, textWidth));
 
     // A hairline just inside the card's edge.
-    QPainterPath edge;
-    edge.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cardRadius, cardRadius);
+    const QPainterPath edge =
+        continuousRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cardRadius);
     painter.strokePath(edge, QPen(QColor(255, 255, 255, 31), 0.5));
 }
 

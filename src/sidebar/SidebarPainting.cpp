@@ -1,5 +1,8 @@
 #include "sidebar/SidebarPainting.h"
 
+#include "core/Colors.h"
+#include "core/ContinuousCorners.h"
+
 #include <QPainter>
 #include <QPixmapCache>
 #include <QWidget>
@@ -26,7 +29,7 @@ QColor primary(const QWidget& widget) {
 }
 
 QColor secondary(const QWidget& widget) {
-    return withAlpha(primary(widget), 0.55);
+    return secondaryColor(primary(widget));
 }
 
 void drawShadow(QPainter& painter, const QRectF& rect, double cornerRadius, double opacity, double radius,
@@ -116,7 +119,7 @@ void strokeInside(QPainter& painter, const QRectF& rect, double cornerRadius, co
     painter.setBrush(Qt::NoBrush);
     const double inset = width / 2;
     const double radius = std::max(0.0, cornerRadius - inset);
-    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.drawPath(continuousRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius));
     painter.restore();
 }
 

@@ -29,7 +29,7 @@ void drawCachedShadow(QPainter& painter, const QRectF& rect, double cornerRadius
                       double radius, QPointF offset);
 // Scales every pixel's colour saturation by `factor` (0 grey, 1 unchanged).
 void adjustSaturation(QImage& image, double factor);
-// A rounded rectangle stroked inside its edge.
+// A rounded rectangle with continuous corners stroked inside its edge.
 void strokeInside(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
                   double width);
 

@@ -1,6 +1,7 @@
 #include "sidebar/ThumbnailCell.h"
 
 #include "core/AppIcons.h"
+#include "core/ContinuousCorners.h"
 #include "sidebar/SidebarPainting.h"
 #include "sidebar/SidebarSymbols.h"
 #include "sidebar/StripMotion.h"
@@ -217,8 +218,7 @@ double ThumbnailCell::drawnScale() const {
 }
 
 void ThumbnailCell::paintThumbnailTile(QPainter& p, const QRectF& tile) const {
-    QPainterPath clip;
-    clip.addRoundedRect(tile, thumbnailRadius, thumbnailRadius);
+    const QPainterPath clip = continuousRoundedRect(tile, thumbnailRadius);
     p.save();
     p.setClipPath(clip);
     p.fillPath(clip, withAlpha(Qt::black, 0.22));
@@ -269,7 +269,7 @@ void ThumbnailCell::paintIconTile(QPainter& p, const QRectF& tile) const {
     const double radius = 0.26 * side;
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(primary(*this), m_isHovered ? 0.14 : 0.07));
-    p.drawRoundedRect(tile, radius, radius);
+    p.drawPath(continuousRoundedRect(tile, radius));
     if (std::optional<QIcon> icon = appIcon()) {
         QRectF target(0, 0, 0.78 * side, 0.78 * side);
         target.moveCenter(tile.center());

@@ -1,5 +1,6 @@
 #include "snapping/SnapPreviewView.h"
 
+#include "core/ContinuousCorners.h"
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,13 +17,12 @@ SnapPreviewView::SnapPreviewView(const QColor& accent, QWidget* parent) : QWidge
 QPainterPath SnapPreviewView::edgeOutline(const QSize& size) {
     const QRectF bounds(QPointF(0, 0), QSizeF(size));
     const double radius = std::min(cornerRadius, std::min(bounds.width(), bounds.height()) / 2);
-    QPainterPath edge;
-    edge.addRoundedRect(bounds, radius, radius);
+    QPainterPath edge = continuousRoundedRect(bounds, radius);
     // The inside is cut out: the edge line and the panel's rim remain.
     const QRectF inside = bounds.adjusted(edgeWidth, edgeWidth, -edgeWidth, -edgeWidth);
     if (inside.isValid()) {
         const double insideRadius = std::max(radius - edgeWidth, 0.0);
-        edge.addRoundedRect(inside, insideRadius, insideRadius);
+        edge.addPath(continuousRoundedRect(inside, insideRadius));
     }
     edge.setFillRule(Qt::OddEvenFill);
     return edge;
@@ -33,8 +33,7 @@ void SnapPreviewView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
     const double radius = std::min(cornerRadius, std::min(bounds.width(), bounds.height()) / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, radius, radius);
+    const QPainterPath shape = continuousRoundedRect(bounds, radius);
     QColor tint = m_accent;
     tint.setAlphaF(0.1f);
     painter.fillPath(shape, tint);
@@ -45,7 +44,7 @@ void SnapPreviewView::paintEvent(QPaintEvent*) {
     const double insetRadius = std::max(radius - half, 0.0);
     painter.setPen(QPen(m_accent, edgeWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(inset, insetRadius, insetRadius);
+    painter.drawPath(continuousRoundedRect(inset, insetRadius));
 }
 
 } // namespace corvane

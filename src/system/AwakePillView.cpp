@@ -1,5 +1,6 @@
 #include "system/AwakePillView.h"
 
+#include "core/ContinuousCorners.h"
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,15 +22,7 @@ QRectF AwakePillView::ringRect() const {
 
 QPainterPath AwakePillView::outline() const {
     const QRectF box = rect();
-    const double radius = 10;
-    QPainterPath path;
-    path.moveTo(box.topLeft());
-    path.lineTo(box.topRight());
-    path.lineTo(box.right(), box.bottom() - radius);
-    path.quadTo(box.bottomRight(), QPointF(box.right() - radius, box.bottom()));
-    path.lineTo(box.bottomLeft());
-    path.closeSubpath();
-    return path;
+    return continuousRoundedRect(box, CornerRadii{0, 0, 10, 0});
 }
 
 void AwakePillView::paintEvent(QPaintEvent*) {

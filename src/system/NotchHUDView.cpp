@@ -1,6 +1,7 @@
 #include "system/NotchHUDView.h"
 
 #include "core/Animator.h"
+#include "core/ContinuousCorners.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -233,15 +234,7 @@ QPainterPath NotchHUDView::outlineAt(double unfold) const {
     const double width = m_notchWidth + 2 * columnWidth * std::clamp(unfold, 0.0, 1.0);
     const QRectF box((this->width() - width) / 2, 0, width, m_height);
     const double radius = 0.42 * m_height;
-    QPainterPath path;
-    path.moveTo(box.topLeft());
-    path.lineTo(box.topRight());
-    path.lineTo(box.right(), box.bottom() - radius);
-    path.quadTo(box.bottomRight(), QPointF(box.right() - radius, box.bottom()));
-    path.lineTo(box.left() + radius, box.bottom());
-    path.quadTo(box.bottomLeft(), QPointF(box.left(), box.bottom() - radius));
-    path.closeSubpath();
-    return path;
+    return continuousRoundedRect(box, CornerRadii{0, 0, radius, radius});
 }
 
 void NotchHUDView::paintEvent(QPaintEvent*) {
@@ -287,11 +280,11 @@ void NotchHUDView::paintEvent(QPaintEvent*) {
     faint.setAlphaF(0.25f);
     p.setPen(Qt::NoPen);
     p.setBrush(faint);
-    p.drawRoundedRect(track, 2, 2);
+    p.drawPath(continuousCapsule(track));
     p.setBrush(tint);
     const double fill = fillWidth(false, float(std::max(m_shownLevel, 0.0)));
     if (fill > 0)
-        p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(fill, 4)), 2, 2);
+        p.drawPath(continuousCapsule(QRectF(track.topLeft(), QSizeF(fill, 4))));
     font.setPixelSize(std::max(1, int(std::lround(0.38 * h))));
     font.setWeight(QFont::DemiBold);
     font.setStyleHint(QFont::Monospace);

@@ -1,10 +1,9 @@
 #include "windows/AXWindowService.h"
 
 #include "runtime/Log.h"
+#include "windows/OwnWindowMotion.h"
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -46,21 +45,11 @@ QWindow* activeTopLevelWindow() {
     return window;
 }
 
-QWidget* widgetOf(QWindow* window) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowHandle() == window)
-            return widget;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 AXWindowService::AXWindowService(Accessibility& accessibility, Executor& queue, Scheduler& clock,
-                                 int32_t ownPID)
-    : m_accessibility(accessibility), m_queue(queue), m_clock(clock), m_ownPID(ownPID) {
+                                 int32_t ownPID, Animator* animator)
+    : m_accessibility(accessibility), m_queue(queue), m_clock(clock), m_ownPID(ownPID), m_animator(animator) {
     m_accessibility.setMessagingTimeout(Seconds(messagingTimeout));
 }
 
@@ -325,18 +314,9 @@ bool AXWindowService::setOwnWindowFrame(std::optional<uint32_t> windowNumber, co
         return false;
 
     // The frame is the outer one, decorations included, in the one top-left space.
-    const QMargins margins = window->frameMargins();
-    const QPoint origin(qRound(frame.x()), qRound(frame.y()));
-    const QSize inner(std::max(1, qRound(frame.width()) - margins.left() - margins.right()),
-                      std::max(1, qRound(frame.height()) - margins.top() - margins.bottom()));
-    if (QWidget* widget = widgetOf(window)) {
-        // A top-level widget's position is that of its frame; its size is the inner one.
-        widget->move(origin);
-        widget->resize(inner);
-    } else {
-        window->setFramePosition(origin);
-        window->resize(inner);
-    }
+    OwnWindowMotion::start(
+        *window, QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())),
+        m_animator);
     return true;
 }
 

@@ -12,13 +12,17 @@
 
 namespace corvane {
 
+class Animator;
+
 // The one component that talks to other programs' windows. Every request runs on its own
 // serial queue, so a slow or hung program blocks that queue and never the main thread. Programs
 // that answer slowly are left out of sweeps for a while.
 class AXWindowService {
 public:
-    // `queue` runs the window requests one at a time; `clock` gives "now" on that queue.
-    AXWindowService(Accessibility& accessibility, Executor& queue, Scheduler& clock, int32_t ownPID);
+    // `queue` runs the window requests one at a time; `clock` gives "now" on that queue. This
+    // program's own windows move through `animator`, or at once without one.
+    AXWindowService(Accessibility& accessibility, Executor& queue, Scheduler& clock, int32_t ownPID,
+                    Animator* animator = nullptr);
 
     static AXWindowService& shared();
     static void setShared(AXWindowService* service);
@@ -61,7 +65,7 @@ public:
     QCoro::Task<bool> setFrame(int32_t pid, std::optional<uint32_t> windowNumber, QRectF frame);
     QCoro::Task<void> setMinimized(bool minimized, uint32_t windowNumber, int32_t pid);
     QCoro::Task<void> close(uint32_t windowNumber, int32_t pid);
-    // Moves one of this program's own windows (never a floating panel).
+    // Moves one of this program's own windows (never a floating panel), animated.
     bool setOwnWindowFrame(std::optional<uint32_t> windowNumber, const QRectF& frame);
 
     int32_t ownPID() const { return m_ownPID; }
@@ -83,6 +87,7 @@ private:
     Executor& m_queue;
     Scheduler& m_clock;
     int32_t m_ownPID;
+    Animator* m_animator;
     std::map<int32_t, Instant> m_slowUntil; // queue only
 };
 

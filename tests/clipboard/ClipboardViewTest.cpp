@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <cmath>
@@ -233,6 +234,18 @@ TEST_F(ClipboardViewTest, AFolderCopiedWithATrailingSlashIsDrawnByItsName) {
         return card.grab().toImage();
     };
     EXPECT_EQ(drawn(folder + QLatin1Char('/')), drawn(folder));
+}
+
+TEST_F(ClipboardViewTest, ACardsTooltipShowsTheCopiedMarkupAsText) {
+    const QString copied = QStringLiteral("<b>BOLDTAG</b> plain <i>italic</i>");
+    ClipCard card(ClipItem::makeText(copied), false, Qt::blue, std::nullopt, QPixmap(), {}, animator);
+    // What the tooltip shows, read as Qt reads it
+    QTextDocument shown;
+    if (Qt::mightBeRichText(card.toolTip()))
+        shown.setHtml(card.toolTip());
+    else
+        shown.setPlainText(card.toolTip());
+    EXPECT_EQ(shown.toPlainText(), copied);
 }
 
 TEST_F(ClipboardViewTest, APicturesPreviewIsDecodedElsewhereOnceAndKeptForTheNextOpening) {

@@ -198,14 +198,17 @@ TEST_F(ClipboardProcess, TheStripFirstShowsItsFinishedPictureOfThisOpening) {
         << (log + corvane.readAllStandardError()).constData();
     keys.type({XKB_KEY_Escape});
     ASSERT_TRUE(QTest::qWaitFor([&] { return serverPicture(strip->window).isNull(); }, waitMs));
-    // A person opens it again no sooner than this: the opening under test starts from rest, not
-    // amid what the closing still does once its window is off the screen.
+    // A fixed pause is what is meant here: the opening under test is a person's, who opens the
+    // strip again no sooner than 0.3 s after closing it, and so starts from rest, not amid what the
+    // closing still does once its window is off the screen (nothing outside Corvane tells when
+    // that is over).
     QTest::qWait(300);
 
     const QImage first = firstDrawing(strip->window, hotKey);
     ASSERT_FALSE(first.isNull());
-    // Whatever the opening draws after its first picture (it rises for 0.18 s) has come by then:
-    // a first picture that was not the finished one differs from this one.
+    // Nothing is to be drawn differently after the first picture: a fixed time, then, longer than
+    // the whole opening (it rises for 0.18 s), after which a first picture that was not the
+    // finished one differs from this one.
     QTest::qWait(500);
     const QImage settled = upperPicture(strip->window);
     ASSERT_EQ(first.size(), settled.size());

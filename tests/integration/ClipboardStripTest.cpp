@@ -18,6 +18,7 @@
 #include "platform/EventMonitors.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11PasteKeystroke.h"
+#include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11PrimaryLoan.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsWindowController.h"
@@ -238,6 +239,28 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Another program takes the primary selection and holds it as the clipboard owner program's
+    // `role` says.
+    bool ownPrimary(const QStringList& role) {
+        auto* owner = new QProcess;
+        owners.push_back(owner);
+        const xcb_window_t before = selectionOwner(XCB_ATOM_PRIMARY);
+        owner->start(QStringLiteral(CORVANE_CLIPBOARD_OWNER), QStringList{QStringLiteral("primary")} + role);
+        return owner->waitForStarted(waitMs) &&
+               QTest::qWaitFor([&] { return selectionOwner(XCB_ATOM_PRIMARY) != before; }, waitMs);
+    }
+    // The primary selection's bytes in `target` as another program reads them (this process answers
+    // meanwhile).
+    QByteArray primaryAs(const char* target) {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "primary", "-t", target});
+        if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, waitMs)) {
+            xclip.kill();
+            xclip.waitForFinished(waitMs);
+        }
+        return xclip.readAllStandardOutput();
+    }
+
     ClipboardHistory& history() { return app.state().clipboard(); }
     ClipboardPanelController& strip() { return app.state().clipboardPanel(); }
 
@@ -337,11 +360,11 @@ TEST_F(ClipboardStrip, AClickInAnotherProgramWhileAnotherClientHoldsTheServerLea
     const auto restore = qScopeGuard([&] { hints.setCursorFlashTime(flashTime); });
     ASSERT_TRUE(openStrip());
     // The pointer goes over the xterm first, as a person's would, and the window manager and
-    // Corvane are done with the strip's showing
+    // Corvane are done with the strip's showing and the pointer's leaving it
     const QPoint inXterm = serverFrame(xterm).center();
     keys.moveTo(inXterm);
     ASSERT_TRUE(desktop().windowManagerCaughtUp());
-    QTest::qWait(500);
+    waitUntilPaintingRests();
 
     // Another client grabs the server, clicks in the xterm (its own requests are still served)
     // and holds the server 2 s: whatever Corvane asks the server meanwhile waits that long
@@ -446,6 +469,56 @@ TEST_F(ClipboardStrip, KeysTypedAfterAReturnThatWaitsForTheSearchFollowThePasteI
     }
 }
 
+TEST_F(ClipboardStrip, KeysTypedAfterTheEntryChosenOverXtermComeAfterItsTextThoughTheMainThreadWasHeld) {
+    copy("pasted entry");
+    const QString typed = scratch.filePath("typed");
+    ASSERT_NE(openXterm(typed), XCB_WINDOW_NONE);
+    // The strip's hot key, Return and three letters, with the main thread held past them all
+    keys.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
+    for (xcb_keysym_t key : {XKB_KEY_Return, XKB_KEY_x, XKB_KEY_y, XKB_KEY_z})
+        keys.type({key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // xterm inserts the text once it has it from the primary selection: the letters come after it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written(typed) == "pasted entryxyz"; }, waitMs))
+        << "xterm got: " << written(typed).toPercentEncoding().constData();
+    // and letters typed later after them
+    for (xcb_keysym_t key : {XKB_KEY_k, XKB_KEY_l, XKB_KEY_m, XKB_KEY_n, XKB_KEY_o, XKB_KEY_p})
+        keys.type({key});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written(typed) == "pasted entryxyzklmnop"; }, waitMs))
+        << "xterm got: " << written(typed).toPercentEncoding().constData();
+}
+
+TEST_F(ClipboardStrip, ThePrimarySelectionComesBackAsItWasAfterAPasteIntoXterm) {
+    copy("pasted entry");
+    const QString typed = scratch.filePath("typed");
+    ASSERT_NE(openXterm(typed), XCB_WINDOW_NONE);
+    QByteArray large;
+    for (int line = 1; large.size() < 300000; ++line)
+        large += "line " + QByteArray::number(line) + '\n';
+    large.truncate(300000);
+    // A text too large for one answer, an owner answering each request 0.4 s late, and one that
+    // offers Latin-1 only
+    const struct {
+        QStringList role;
+        const char* target;
+        QByteArray bytes;
+    } selections[] = {{{"large", "300000"}, "UTF8_STRING", large},
+                      {{"slow", "400"}, "UTF8_STRING", "slow owner's text"},
+                      {{"latin1"}, "STRING", "caf\351 cr\350me br\373l\351e"}};
+    QByteArray pasted;
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.role.join(' ').toStdString());
+        ASSERT_TRUE(ownPrimary(selection.role));
+        ASSERT_TRUE(openStrip());
+        keys.type({XKB_KEY_Return});
+        pasted += "pasted entry";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return written(typed) == pasted; }, waitMs))
+            << "xterm got: " << written(typed).toPercentEncoding().constData();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return primaryAs(selection.target) == selection.bytes; }, waitMs))
+            << primaryAs(selection.target).left(64).toPercentEncoding().constData();
+    }
+}
+
 TEST_F(ClipboardStrip, AClipboardTakenByAnotherProgramJustBeforeThePasteLeavesThePrimarySelectionAlone) {
     copy("the user's own", "primary");
     copy("pasted entry");
@@ -526,22 +599,29 @@ private:
     uint8_t m_notice = 0;
 };
 
-// Counts the toolkit's word that the server refused it a selection, while it lives.
-class RefusedOffers {
+// Counts the messages logged that hold `phrase`, while it lives.
+class MessagesCounted {
 public:
-    RefusedOffers() : m_previous(qInstallMessageHandler(note)) { counted() = 0; }
-    ~RefusedOffers() { qInstallMessageHandler(m_previous); }
-    RefusedOffers(const RefusedOffers&) = delete;
-    RefusedOffers& operator=(const RefusedOffers&) = delete;
+    explicit MessagesCounted(QLatin1String phrase) : m_previous(qInstallMessageHandler(note)) {
+        counted() = 0;
+        wanted() = phrase;
+    }
+    ~MessagesCounted() { qInstallMessageHandler(m_previous); }
+    MessagesCounted(const MessagesCounted&) = delete;
+    MessagesCounted& operator=(const MessagesCounted&) = delete;
     int count() const { return counted(); }
 
 private:
     static int& counted() {
-        static int refused = 0;
-        return refused;
+        static int count = 0;
+        return count;
+    }
+    static QLatin1String& wanted() {
+        static QLatin1String phrase;
+        return phrase;
     }
     static void note(QtMsgType, const QMessageLogContext&, const QString& text) {
-        counted() += text.contains(QLatin1String("Cannot set X11 selection owner"));
+        counted() += text.contains(wanted());
     }
     QtMessageHandler m_previous;
 };
@@ -585,7 +665,8 @@ TEST_F(ClipboardStrip, TheTextLentForAPasteIsTheSelectionWhenItsKeysArePressedTh
     ASSERT_TRUE(QTest::qWaitFor([&] { return selectionOwner(XCB_ATOM_PRIMARY) != ownerAtPress; }, waitMs));
     const xcb_window_t next = selectionOwner(XCB_ATOM_PRIMARY);
     std::optional<bool> lent;
-    const RefusedOffers offers;
+    // (the toolkit's word that the server refused it a selection)
+    const MessagesCounted offers(QLatin1String("Cannot set X11 selection owner"));
     loan.paste(QStringLiteral("lent again"), [&](bool taken) { lent = taken; });
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     static_assert(std::chrono::milliseconds(600) > X11PrimaryLoan::offerLimit);
@@ -612,8 +693,8 @@ TEST_F(ClipboardStrip, ThePrimarySelectionComesBackThoughThePasteWasBusyPastItsO
     });
     // The owner answers at once; this process is busy past the time an owner is given, and the
     // answer waits unread
-    constexpr auto busy = std::chrono::milliseconds(600);
-    static_assert(busy > X11PrimaryLoan::answerLimit);
+    constexpr auto busy = std::chrono::milliseconds(1200);
+    static_assert(busy > X11Pasteboard::answerTimeout);
     std::this_thread::sleep_for(busy);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, waitMs));
     // Nobody takes the lent text (reading it would): what the selection held comes back once the
@@ -624,6 +705,24 @@ TEST_F(ClipboardStrip, ThePrimarySelectionComesBackThoughThePasteWasBusyPastItsO
     const qint64 readyMs = (schedulerTimes().waitedNs - atPress.waitedNs) / 1000000;
     EXPECT_LT(sincePressed.elapsed() - readyMs, 2500) << readyMs << " ms of it ready to run";
     EXPECT_EQ(selection(), "the user's own");
+}
+
+TEST_F(ClipboardStrip, APrimarySelectionThatCannotBeReadIsLeftAloneAndNothingIsPasted) {
+    copy("pasted entry");
+    const QString typed = scratch.filePath("typed");
+    ASSERT_NE(openXterm(typed), XCB_WINDOW_NONE);
+    ASSERT_TRUE(ownPrimary({"silent"}));
+    const xcb_window_t silent = selectionOwner(XCB_ATOM_PRIMARY);
+    const MessagesCounted dropped(QLatin1String("could not be read first"));
+    ASSERT_TRUE(openStrip());
+    keys.type({XKB_KEY_Return});
+    ASSERT_TRUE(stripCloses());
+    // The paste is dropped and says so: nothing lent, no key pressed
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dropped.count() == 1; }, waitMs));
+    EXPECT_EQ(selectionOwner(XCB_ATOM_PRIMARY), silent);
+    EXPECT_EQ(written(typed), "");
+    // The entry is on the clipboard all the same
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard), "pasted entry");
 }
 
 TEST_F(ClipboardStrip, TheHoverFollowsThePointerWhenASearchMovesTheCards) {

@@ -113,12 +113,23 @@ TEST_F(CorvaneLaunchTest, StartsShowsItsTrayIconHandsOverASecondLaunchAndQuitsOn
     EXPECT_TRUE(
         withArguments.readAllStandardError().contains("launch arguments count only when Corvane starts"));
 
+    // A first start: the snap wheel armed, then the welcome window opened. The signal quits as the
+    // Quit item does, and the welcome window closing with it arms nothing again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            log += corvane.readAllStandardError();
+            return log.contains("Snap wheel armed");
+        },
+        10000))
+        << log.constData();
+    const qsizetype beforeSignal = log.size();
     ::kill(static_cast<pid_t>(corvane.processId()), SIGTERM);
     ASSERT_TRUE(corvane.waitForFinished(10000));
     EXPECT_EQ(corvane.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(corvane.exitCode(), 0);
     log += corvane.readAllStandardError();
     EXPECT_TRUE(log.contains("Corvane stopped")) << log.constData();
+    EXPECT_FALSE(log.mid(beforeSignal).contains("Snap wheel armed")) << log.constData();
 }
 
 // The log a started corvane writes until it contains `line`, or the bound passes.

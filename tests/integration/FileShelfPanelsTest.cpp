@@ -580,6 +580,8 @@ TEST_F(FileShelfPanelsTest, PreviewsToggledOverAHangingPdfHelperKeepTheLoopAnswe
     if (!preview.isVisible())
         key(Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return processesRunning(hanging) >= 1; }, waitMs));
+    // Nothing is to happen now: a fixed 0.3 s in which no older drawing may still run beside the
+    // last one, and the event loop's gaps are still measured.
     QTest::qWait(300);
     mostHelpers = std::max(mostHelpers, processesRunning(hanging));
     gaps.stop();

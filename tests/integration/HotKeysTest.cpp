@@ -294,6 +294,8 @@ TEST(KeymapNotices, AHotKeyHeldAcrossAKeymapNoticeKeepsItsGrabAndItsRelease) {
     // typing. The grab stays taken (a press in a gap would reach the program in front), and the
     // key held meanwhile still ends with its release.
     EXPECT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")}), 0);
+    // Nothing shows that the notice has been read (the grabs it keeps are the ones taken before):
+    // the keys stay down a fixed 0.3 s, long enough for it to reach Corvane while they are.
     QTest::qWait(300);
     for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
         typist.release(*key);

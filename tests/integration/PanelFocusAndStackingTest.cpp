@@ -96,18 +96,6 @@ private:
     xcb_window_t m_window;
 };
 
-// Counts the paintings of every widget of the application.
-class PaintCount : public QObject {
-public:
-    PaintCount() { QCoreApplication::instance()->installEventFilter(this); }
-    ~PaintCount() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-    int count = 0;
-};
-
 // Whether the active window changes away from `window` within half a second.
 bool keyboardMovesFrom(xcb_window_t window) {
     return QTest::qWaitFor([&] { return activeWindow() != window; }, 500);
@@ -499,11 +487,7 @@ TEST_F(PanelFocusAndStackingTest, AStripIsLiftedOverAWindowGoneFullScreenWithout
     ASSERT_TRUE(desktop().windowManagerCaughtUp());
     // The strip at rest first: Qt waits for the server before each painting (a wait of its own
     // that this test does not measure), and a cell that has just arrived still moves
-    PaintCount paints;
-    for (int before = -1, rounds = 0; paints.count != before && rounds < 20; ++rounds) {
-        before = paints.count;
-        QTest::qWait(500);
-    }
+    waitUntilPaintingRests();
 
     // The terminal goes full screen and the window manager raises it over the strip; before the
     // main thread has taken in any of it (it runs no events meanwhile), another client grabs the

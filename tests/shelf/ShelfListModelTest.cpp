@@ -1,5 +1,6 @@
 #include "shelf/ShelfListModel.h"
 
+#include "core/Colors.h"
 #include "core/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeDefaultsFile.h"
@@ -331,6 +332,28 @@ TEST_F(ShelfListModelTest, TheListsTextIsSizedInPixelsNotInPoints) {
     EXPECT_DOUBLE_EQ(pixels(view.searchField()), 11);
     EXPECT_DOUBLE_EQ(pixels(view.findChild<QWidget*>(QStringLiteral("footer"))), 9.5);
     EXPECT_DOUBLE_EQ(pixels(view.findChild<QWidget*>(QStringLiteral("emptyText"))), 11);
+}
+
+TEST_F(ShelfListModelTest, TheListsQuieterTextTakesTheSecondaryColourOfThePanelItLiesOn) {
+    auto* view = new FileListView(*model, *shelf, shell, true, FileListActions{}, Qt::red);
+    ASSERT_FALSE(view->rows().isEmpty());
+    // Put on a dark panel once made, as the panels do
+    QWidget panel;
+    QPalette dark = panel.palette();
+    dark.setColor(QPalette::WindowText, QColor(255, 255, 255, 235));
+    panel.setPalette(dark);
+    view->setParent(&panel);
+    const QColor secondary = secondaryColor(QColor(255, 255, 255, 235));
+    const auto textColour = [&](const char* name) {
+        const QWidget* widget = view->findChild<QWidget*>(QString::fromLatin1(name));
+        return widget ? widget->palette().color(QPalette::WindowText) : QColor();
+    };
+    EXPECT_EQ(textColour("emptyText"), secondary);
+    EXPECT_EQ(textColour("footer"), secondary);
+    const FileRowView& row = *view->rows().front();
+    ASSERT_FALSE(row.isSelected());
+    EXPECT_EQ(row.ageColor().rgb(), secondary.rgb());
+    EXPECT_NEAR(row.ageColor().alphaF(), secondary.alphaF() * 0.7, 0.01);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "windows/AXWindowService.h"
+#include "core/ManualAnimator.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "runtime/ManualExecutor.h"
 #include "runtime/ManualScheduler.h"
@@ -320,6 +321,30 @@ TEST_F(AXWindowServiceTest, SetFrameMovesOwnWindowsButNeverAPanel) {
         false);
     QCoreApplication::processEvents();
     EXPECT_EQ(panel.geometry(), QRect(0, 0, 100, 100));
+}
+
+TEST_F(AXWindowServiceTest, OurOwnWindowGlidesToItsNewFrame) {
+    ManualAnimator animator;
+    AXWindowService animated{fake, queue, clock, ownPID, &animator};
+    QWidget own;
+    own.setGeometry(0, 0, 100, 100);
+    own.show();
+    QCoreApplication::processEvents();
+    const QRect from = own.frameGeometry();
+
+    ASSERT_TRUE(animated.setOwnWindowFrame(static_cast<uint32_t>(own.winId()), QRectF(30, 40, 320, 240)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(own.frameGeometry(), from) << "the window waits for its motion";
+    ASSERT_EQ(animator.pendingProperties().size(), 1U);
+    EXPECT_DOUBLE_EQ(animator.pendingProperties().front().motion.duration().count(), 0.25);
+    // Halfway through, it stands between where it was and where it goes
+    animator.advanceProperties(0.5);
+    QCoreApplication::processEvents();
+    EXPECT_GT(own.frameGeometry().x(), from.x());
+    EXPECT_LT(own.frameGeometry().x(), 30);
+    animator.completeAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(own.frameGeometry(), QRect(30, 40, 320, 240));
 }
 
 } // namespace

@@ -167,12 +167,16 @@ bool X11PasteKeystroke::sendPaste(std::function<void()> sent) {
     }
     if (!m_primary)
         m_primary = std::make_unique<X11PrimaryLoan>(m_scheduler, m_displayName);
-    // The text held before is asked of its owner first: the keys go after that answer.
-    m_primary->paste(clipboard->text(), [this, sent = std::move(sent)](bool lent) {
-        if (lent)
-            pressKeys({XKB_KEY_Shift_L, XKB_KEY_Insert});
-        sent();
-    });
+    // The text held before is asked of its owner first: the keys go after that answer. The program
+    // inserts the text once its request for it is answered, not when the keys reach it: the keys
+    // kept for after the paste wait for that answer (or the loan's end).
+    m_primary->paste(
+        clipboard->text(),
+        [this](bool lent) {
+            if (lent)
+                pressKeys({XKB_KEY_Shift_L, XKB_KEY_Insert});
+        },
+        std::move(sent));
     return true;
 }
 

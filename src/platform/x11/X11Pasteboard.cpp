@@ -78,7 +78,7 @@ struct X11Pasteboard::Read {
     TimerHandle timer;
 };
 
-X11Pasteboard::X11Pasteboard(Scheduler& scheduler, const QByteArray& displayName)
+X11Pasteboard::X11Pasteboard(Scheduler& scheduler, const QByteArray& displayName, const char* selection)
     : m_scheduler(scheduler), m_x(std::make_unique<X11Connection>(displayName, X11Atoms::none)),
       m_context(std::make_unique<QObject>()) {
     if (QClipboard* clipboard = qtClipboard())
@@ -91,7 +91,7 @@ X11Pasteboard::X11Pasteboard(Scheduler& scheduler, const QByteArray& displayName
     if (!m_x->isValid())
         return;
     xcb_connection_t* c = m_x->raw();
-    m_clipboard = intern(QStringLiteral("CLIPBOARD"));
+    m_selection = intern(QLatin1String(selection));
     m_targets = intern(QStringLiteral("TARGETS"));
     m_incr = intern(QStringLiteral("INCR"));
     m_property = intern(QStringLiteral("CORVANE_SELECTION"));
@@ -112,7 +112,7 @@ X11Pasteboard::X11Pasteboard(Scheduler& scheduler, const QByteArray& displayName
     m_watcher = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_watcher, m_x->root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_xfixes_select_selection_input(c, m_watcher, m_clipboard,
+    xcb_xfixes_select_selection_input(c, m_watcher, m_selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     m_x->flush();
     m_xfixesEvent = extension->first_event;
@@ -167,6 +167,17 @@ void X11Pasteboard::dispatchEvents(bool bounded) {
 qint64 X11Pasteboard::changeCount() {
     dispatchEvents();
     return m_changes;
+}
+
+bool X11Pasteboard::isOwned() {
+    if (!m_x->isValid())
+        return false;
+    xcb_connection_t* c = m_x->raw();
+    // The reply comes after every notice the server sent before it.
+    X11Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_selection), nullptr));
+    dispatchEvents();
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 void X11Pasteboard::handleEvent(const xcb_generic_event_t& event) {
@@ -238,7 +249,7 @@ void X11Pasteboard::read(TypePicker pick, ReadDone done) {
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     read->time = m_ownerTime;
     if (!m_xfixesEvent)
-        read->ownerBefore = xcb_get_selection_owner(c, m_clipboard).sequence;
+        read->ownerBefore = xcb_get_selection_owner(c, m_selection).sequence;
     Read& started = *read;
     m_reads.push_back(std::move(read));
     requestTarget(started, m_targets);
@@ -247,7 +258,7 @@ void X11Pasteboard::read(TypePicker pick, ReadDone done) {
 void X11Pasteboard::requestTarget(Read& read, xcb_atom_t target) {
     read.targetAtom = target;
     read.converting = true;
-    xcb_convert_selection(m_x->raw(), read.window, m_clipboard, target, m_property, read.time);
+    xcb_convert_selection(m_x->raw(), read.window, m_selection, target, m_property, read.time);
     m_x->flush();
     restartTimer(read);
 }
@@ -475,7 +486,7 @@ void X11Pasteboard::contentDone(Read& read) {
         finish(read, std::move(read.content));
         return;
     }
-    read.ownerAfter = xcb_get_selection_owner(m_x->raw(), m_clipboard).sequence;
+    read.ownerAfter = xcb_get_selection_owner(m_x->raw(), m_selection).sequence;
     m_x->flush();
     restartTimer(read);
 }

@@ -55,7 +55,10 @@ public:
     // longer list refuses the offer without being taken in.
     static constexpr int typeListLimit = 4 * typeLimit;
 
-    explicit X11Pasteboard(Scheduler& scheduler, const QByteArray& displayName = {});
+    // `selection` names another selection to read the same way (PRIMARY): writes, and the
+    // fallbacks through Qt, are the clipboard's only.
+    explicit X11Pasteboard(Scheduler& scheduler, const QByteArray& displayName = {},
+                           const char* selection = "CLIPBOARD");
     ~X11Pasteboard() override;
 
     qint64 changeCount() override;
@@ -64,6 +67,10 @@ public:
     void read(TypePicker pick, ReadDone done) override;
     void cancelReads() override;
     void write(const std::vector<std::pair<QString, QByteArray>>& representations) override;
+
+    // Whether a program owns the selection now. Notices of owners before are taken in first: a
+    // read started next is ended by none of them.
+    bool isOwned();
 
     // The reads not ended yet (their `done` may still wait for the event loop).
     size_t readsUnderWay() const { return m_reads.size(); }
@@ -114,7 +121,7 @@ private:
     std::unique_ptr<X11Connection> m_x;
     std::unique_ptr<QObject> m_context;
     QSocketNotifier* m_notifier = nullptr;
-    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_targets = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;

@@ -33,6 +33,11 @@
 //                      or from the slow owner's window (same). Says "first took", "second took",
 //                      "first answered late", "second refused", "second sent" (each answer),
 //                      "marker asked", and "answer lost" when a requestor's window is gone
+// and owners of the text a selection holds:
+//   large BYTES        the text "line 1\n", "line 2\n", ... cut at BYTES bytes, in chunks
+//   slow MS            the text "slow owner's text", each answer MS ms late
+//   latin1             the text "café crème brûlée" in Latin-1, offered as STRING only
+// Any role after "primary" takes the primary selection in place of the clipboard.
 #include "SelectionAnswer.h"
 
 #include <xcb/xcb.h>
@@ -48,6 +53,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,6 +83,8 @@ struct Offer {
     std::shared_ptr<const std::string> large;
     // When set, the types offered at each request for the list.
     std::function<std::vector<xcb_atom_t>()> typesNow;
+    // How late each request is answered.
+    std::chrono::milliseconds delay{0};
 };
 
 // A reply sent in chunks: the requestor's window and property, and what is left to send of
@@ -191,6 +199,8 @@ void serve(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_a
         } else if (type == XCB_SELECTION_REQUEST) {
             const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
             const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+            // A slow owner: the wait is what it is for.
+            std::this_thread::sleep_for(current.delay);
             if (request.target == targets) {
                 std::vector<xcb_atom_t> offered = current.typesNow ? current.typesNow() : current.types;
                 offered.insert(offered.begin(), targets);
@@ -358,6 +368,11 @@ int handover(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool primary = argc > 1 && std::string(argv[1]) == "primary";
+    if (primary) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2)
         return 2;
     const std::string role = argv[1];
@@ -368,7 +383,7 @@ int main(int argc, char** argv) {
     const xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
+    const xcb_atom_t clipboard = primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : intern(c, "CLIPBOARD");
     const xcb_atom_t targets = intern(c, "TARGETS");
     const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
     const xcb_atom_t plain = intern(c, "text/plain");
@@ -502,6 +517,27 @@ int main(int argc, char** argv) {
         };
         serve(c, window, clipboard, targets, milliseconds(0), false, [&](int) { return offer; });
     }
+    if (role == "large" && argc == 3) {
+        const size_t size = std::strtoul(argv[2], nullptr, 10);
+        auto text = std::make_shared<std::string>();
+        for (int line = 1; text->size() < size; ++line)
+            *text += "line " + std::to_string(line) + "\n";
+        text->resize(size);
+        serve(c, window, clipboard, targets, milliseconds(0), false, [&](int) {
+            Offer offer{{utf8}, utf8, {}};
+            offer.large = text;
+            return offer;
+        });
+    }
+    if (role == "slow" && argc == 3) {
+        Offer offer{{utf8}, utf8, "slow owner's text"};
+        offer.delay = milliseconds(std::atoi(argv[2]));
+        serve(c, window, clipboard, targets, milliseconds(0), false, [&](int) { return offer; });
+    }
+    if (role == "latin1")
+        serve(c, window, clipboard, targets, milliseconds(0), false, [&](int) {
+            return Offer{{XCB_ATOM_STRING}, XCB_ATOM_STRING, "caf\351 cr\350me br\373l\351e"};
+        });
     if (role == "pictures" && argc >= 4) {
         const xcb_atom_t png = intern(c, "image/png");
         std::vector<std::string> pictures;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QTest>
 
 #include <algorithm>
 #include <utility>
@@ -90,6 +91,30 @@ qint64 EventLoopGaps::poolWaitedSinceLast() {
 
 SchedulerTimes EventLoopGaps::serverTimes() const {
     return m_serverStat.isEmpty() ? SchedulerTimes{} : schedulerTimes(m_serverStat);
+}
+
+namespace {
+
+// Counts the paintings of every widget of the application.
+class PaintCount : public QObject {
+public:
+    PaintCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+void waitUntilPaintingRests() {
+    PaintCount paints;
+    for (int before = -1, rounds = 0; paints.count != before && rounds < 20; ++rounds) {
+        before = paints.count;
+        QTest::qWait(500);
+    }
 }
 
 } // namespace corvane::testing

@@ -68,4 +68,9 @@ private:
     Parts m_worst;
 };
 
+// Waits until the application has painted nothing for half a second, ten seconds at most: what a
+// showing, a move of the pointer or a motion set going has been drawn. Qt waits for the server
+// before each painting, a wait of its own that a measurement of the gaps is not to count.
+void waitUntilPaintingRests();
+
 } // namespace corvane::testing

@@ -28,7 +28,8 @@ LiveApp::LiveApp() : m_configHome(qgetenv("XDG_CONFIG_HOME")), m_dataHome(qgeten
     Settings::setShared(m_settings.get());
     m_axQueue = std::make_unique<SerialWorkerQueue>(QStringLiteral("corvane.ax"));
     m_ax = std::make_unique<AXWindowService>(*m_platform->accessibility, *m_axQueue, m_scheduler,
-                                             static_cast<int32_t>(QCoreApplication::applicationPid()));
+                                             static_cast<int32_t>(QCoreApplication::applicationPid()),
+                                             &m_animator);
     AXWindowService::setShared(m_ax.get());
     m_state = std::make_unique<AppState>(
         *m_platform, Runtime{m_scheduler, m_notifications, m_background, m_animator, &m_pictures});
