@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
-#include <QScopeGuard>
 
 #include <utility>
 
@@ -99,17 +98,11 @@ bool ClipboardPanelController::isShown() const {
 }
 
 void ClipboardPanelController::statusClicked() {
-    // A strip fading out fades on, unless the press came after its fade, however late it is read.
-    if (isShown() && (m_monitoring || !hadFadedBy(m_keyboard.hotKeyTime())))
+    // A strip fading out counts as closed: it comes back, and the keys typed after are its own.
+    if (isShown() && m_monitoring)
         hide();
     else
         show();
-}
-
-bool ClipboardPanelController::hadFadedBy(quint32 time) const {
-    const quint32 since = time - m_closedAt;
-    const auto fade = static_cast<quint32>(hideDuration.count() * 1000);
-    return time != 0 && m_closedAt != 0 && since >= fade && since < 0x80000000u;
 }
 
 void ClipboardPanelController::show() {
@@ -219,7 +212,6 @@ void ClipboardPanelController::hide() {
         if (held.event)
             after.push_back(typedKey(*held.event, held.press));
     m_heldKeys.clear();
-    m_closedAt = m_keyTime;
     m_keyboard.closing();
     m_keyboard.keysAfterClosing(after);
     removeMonitors();
@@ -324,9 +316,7 @@ bool ClipboardPanelController::handleKey(int key) {
     return true;
 }
 
-bool ClipboardPanelController::actOnKey(int key, quint32 time) {
-    m_keyTime = time;
-    const auto noKey = qScopeGuard([this] { m_keyTime = 0; });
+bool ClipboardPanelController::actOnKey(int key) {
     const std::vector<ClipItem>& shown = m_search.shown();
     const int count = static_cast<int>(shown.size());
     const int selected = m_model.selectedIndex();
@@ -367,7 +357,7 @@ void ClipboardPanelController::giveHeldKeys() {
             continue;
         }
         if (isStripKey(held.key) || !held.event) {
-            actOnKey(held.key, held.event ? static_cast<quint32>(held.event->timestamp()) : 0);
+            actOnKey(held.key);
             m_keyboard.keyHandled(held.key);
             continue;
         }
@@ -435,7 +425,7 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
             m_heldKeys.push_back({key->key(), std::unique_ptr<QKeyEvent>(key->clone()), press});
             return true;
         }
-        const bool handled = actOnKey(key->key(), static_cast<quint32>(key->timestamp()));
+        const bool handled = actOnKey(key->key());
         // Told once the key has acted, not while it waits for the search's answer.
         m_keyboard.keyHandled(key->key());
         return handled;

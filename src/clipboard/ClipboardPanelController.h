@@ -118,11 +118,7 @@ private:
     };
     // Whether `key` must wait: keys wait already, or it acts on entries the search is still finding.
     bool mustWait(int key) const;
-    // `time`: the key's server time in milliseconds (0: unknown).
-    bool actOnKey(int key, quint32 time = 0);
-    // Whether the strip, fading out, had faded by `time` (a server time), counted from the key
-    // that closed it: a press late to reach us may still find it fading.
-    bool hadFadedBy(quint32 time) const;
+    bool actOnKey(int key);
     // Hands the waiting keys on, in order, as far as the search's answers allow.
     void giveHeldKeys();
     void installMonitors();
@@ -148,9 +144,6 @@ private:
     // The application's key events pass through this from the first opening on: those the strip
     // has after it closed are the program in front's.
     bool m_filtering = false;
-    // The server time of the key acted on now, and of the key that closed the strip (0: none).
-    quint32 m_keyTime = 0;
-    quint32 m_closedAt = 0;
     std::optional<quint64> m_clickMonitor;
     TimerHandle m_pasteTimer;
     TimerHandle m_paintWhileHidden;

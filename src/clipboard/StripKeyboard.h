@@ -56,8 +56,6 @@ public:
     // typed before the keyboard went back): they go on to the program in front after those kept
     // here, and after the paste when one follows.
     void keysAfterClosing(const std::vector<HotKeys::TypedKey>& keys);
-    // While a hot key's press is handled, its server time in milliseconds; 0 otherwise.
-    quint32 hotKeyTime() const { return m_hotKeys ? m_hotKeys->pressTime() : 0; }
     // The strip opens nowhere: what is held is dropped.
     void cancel();
 

@@ -200,29 +200,14 @@ TEST_F(ClipboardPanelControllerTest, KeysAfterAReturnThatWaitsForTheSearchFollow
     EXPECT_EQ(hotKeys.typedForFront(), (std::vector<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z}));
 }
 
-TEST_F(ClipboardPanelControllerTest,
-       DISABLED_AHotKeyPressedAfterTheFadeOfAStripClosedByAKeyOpensItHoweverLateItIsRead) {
-    FakeHotKeys& hotKeys = *platform->fakeHotKeys;
-    const auto closeWithEscapeAt = [&](quint32 time) {
-        controller->show();
-        animator.completeAll();
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        escape.setTimestamp(time);
-        QCoreApplication::sendEvent(controller->view()->searchField(), &escape);
-    };
-    // Pressed while it faded: it fades on
-    closeWithEscapeAt(1000);
-    hotKeys.setPressTime(1000 + 100);
-    controller->statusClicked();
+TEST_F(ClipboardPanelControllerTest, AHotKeyPressedWhileTheStripFadesOutOpensItAgain) {
+    controller->show();
     animator.completeAll();
-    EXPECT_FALSE(controller->isShown());
-    // Pressed after the fade's end, read while it still fades: it opens again
-    closeWithEscapeAt(5000);
-    hotKeys.setPressTime(5000 + 130);
+    controller->handleKey(Qt::Key_Escape);
+    ASSERT_TRUE(controller->isShown());
     controller->statusClicked();
     animator.completeAll();
     EXPECT_TRUE(controller->isShown());
-    hotKeys.setPressTime(0);
 }
 
 TEST_F(ClipboardPanelControllerTest, AnotherOpeningKeepsTheViewAndItsEntriesAndStartsItAsANewOne) {

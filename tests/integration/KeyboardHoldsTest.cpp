@@ -402,7 +402,7 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
     owner.waitForFinished(waitMs);
 }
 
-TEST_F(KeyboardHolds, AHotKeyTypedOnceTheStripHadFadedOpensItAgainThoughTheMainThreadReadsItLate) {
+TEST_F(KeyboardHolds, AHotKeyTypedAsTheStripFadesOrAfterOpensItAgainThoughTheMainThreadReadsItLate) {
     ClipboardPanelController& strip = app.state().clipboardPanel();
     const QString typed = scratch.filePath("typed");
     const xcb_window_t xterm =
@@ -442,12 +442,13 @@ TEST_F(KeyboardHolds, AHotKeyTypedOnceTheStripHadFadedOpensItAgainThoughTheMainT
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return strip.panel() && !strip.panel()->isVisible() && activeWindow() == xterm; }, waitMs));
 
-    // Pressed while it faded: it fades on, and the keys after the press are xterm's
+    // Pressed while it faded: it comes back all the same, and the keys after the press are its own
     const QByteArray before = written();
     closeAndPressAgain(0ms);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return written() == before + "bc"; }, waitMs))
-        << "xterm got \"" << written().mid(before.size()).constData() << "\"";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.panel()->isVisible(); }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isShown() && strip.model().query() == "bc"; }, waitMs))
+        << "the strip's search holds \"" << strip.model().query().toStdString() << "\"; xterm got \""
+        << written().mid(before.size()).constData() << "\"";
+    EXPECT_EQ(written(), before);
 }
 
 } // namespace
