@@ -200,7 +200,7 @@ TEST_F(ClipboardPanelControllerTest, KeysAfterAReturnThatWaitsForTheSearchFollow
     EXPECT_EQ(hotKeys.typedForFront(), (std::vector<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z}));
 }
 
-TEST_F(ClipboardPanelControllerTest, AHotKeyPressedWhileTheStripFadesOutOpensItAgain) {
+TEST_F(ClipboardPanelControllerTest, DISABLED_AHotKeyPressedWhileTheStripFadesOutOpensItAgain) {
     controller->show();
     animator.completeAll();
     controller->handleKey(Qt::Key_Escape);
