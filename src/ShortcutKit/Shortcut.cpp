@@ -4,11 +4,11 @@
 #include "ShortcutKit/KeySequence.h"
 #include "ShortcutKit/ShortcutConflicts.h"
 #include "ShortcutKit/SpecialKey.h"
+#include "core/Graphemes.h"
 #include "core/ShortcutText.h"
 #include "platform/Keyboard.h"
 
 #include <QKeyEvent>
-#include <QTextBoundaryFinder>
 
 #include <nlohmann/json.hpp>
 
@@ -19,14 +19,6 @@ constexpr const char* keyCodeMember = "carbonKeyCode";
 constexpr const char* modifiersMember = "carbonModifiers";
 constexpr qint64 largestKeyCode = 0xFFFF;
 constexpr qint64 largestModifiers = 0xFFFFFFFF;
-
-int graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 // An integer member in [0, largest]; none for another kind, a missing member or a number out of range.
 std::optional<qint64> member(const nlohmann::json& object, const char* name, qint64 largest) {

@@ -3,6 +3,7 @@
 #include "core/Animator.h"
 #include "core/Colors.h"
 #include "core/ContinuousCorners.h"
+#include "core/Graphemes.h"
 #include "core/SymbolImage.h"
 #include "shelf/ShelfPath.h"
 
@@ -196,7 +197,7 @@ void ClipCard::paintContent(QPainter& p, const QRectF& bounds) {
     case ClipItem::Kind::text:
         p.fillRect(bounds, white(0.08));
         p.setPen(Qt::white);
-        drawLines(p, m_item.text.left(400), sized(11.5), inner, 7);
+        drawLines(p, leftGraphemes(m_item.text, 400), sized(11.5), inner, 7);
         break;
     case ClipItem::Kind::link: {
         p.fillRect(bounds, white(0.08));

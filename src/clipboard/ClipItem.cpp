@@ -1,5 +1,6 @@
 #include "clipboard/ClipItem.h"
 
+#include "core/Graphemes.h"
 #include "shelf/ShelfPath.h"
 
 #include <QBuffer>
@@ -141,7 +142,9 @@ QString ClipItem::label() const {
 }
 
 QString ClipItem::searchText(qsizetype limit) const {
-    const auto cut = [limit](const QString& whole) { return limit < 0 ? whole : whole.left(limit); };
+    const auto cut = [limit](const QString& whole) {
+        return limit < 0 ? whole : leftGraphemes(whole, limit);
+    };
     switch (kind) {
     case Kind::text:
         return cut(text);
@@ -152,7 +155,7 @@ QString ClipItem::searchText(qsizetype limit) const {
     case Kind::files: {
         QString names;
         files.forEach([&](QStringView path) {
-            if (limit >= 0 && names.size() >= limit)
+            if (limit >= 0 && names.size() >= limit && graphemeCount(names) >= limit)
                 return;
             if (!names.isEmpty())
                 names.append(QLatin1Char(' '));

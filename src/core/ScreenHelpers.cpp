@@ -26,6 +26,18 @@ std::optional<ScreenInfo> screenContaining(const std::vector<ScreenInfo>& list, 
     return std::nullopt;
 }
 
+// The first screen whose frame holds the point `point()` gives; else the main screen. The only
+// screen there is, without asking for the point: with one screen the pointer can be on no other,
+// and asking the server where it is would cost a panel opened on a key a round trip.
+template <typename Point> std::optional<ScreenInfo> screenHolding(const Screens& screens, Point point) {
+    std::vector<ScreenInfo> list = screens.screens();
+    if (list.size() == 1)
+        return std::move(list.front());
+    if (auto screen = screenContaining(list, point()))
+        return screen;
+    return screens.mainScreen();
+}
+
 void centerWindowOn(const QRectF& visible, QWidget& window, const QMargins& expectedFrame) {
     const QRect client = window.geometry();
     const QRect drawn = window.frameGeometry();
@@ -54,14 +66,11 @@ QRectF topLeftVisibleFrame(const ScreenInfo& screen) {
 }
 
 std::optional<ScreenInfo> screenUnderMouse(const Screens& screens) {
-    std::vector<ScreenInfo> list = screens.screens();
-    // With one screen the pointer can be on no other, and asking the server where it is would
-    // cost a panel opened on a key a round trip.
-    if (list.size() == 1)
-        return std::move(list.front());
-    if (auto screen = screenContaining(list, screens.pointerLocation()))
-        return screen;
-    return screens.mainScreen();
+    return screenHolding(screens, [&] { return screens.pointerLocation(); });
+}
+
+std::optional<ScreenInfo> screenAt(const Screens& screens, QPointF point) {
+    return screenHolding(screens, [point] { return point; });
 }
 
 std::optional<ScreenInfo> screenForRect(const Screens& screens, const QRectF& rect) {

@@ -24,6 +24,8 @@ QRectF topLeftVisibleFrame(const ScreenInfo& screen);
 // The first screen whose frame holds the pointer; else the main screen, which may be none. The
 // only screen there is, wherever the pointer is.
 std::optional<ScreenInfo> screenUnderMouse(const Screens& screens);
+// The same for a pointer at `point`, as an event saw it.
+std::optional<ScreenInfo> screenAt(const Screens& screens, QPointF point);
 
 // The screen that holds the larger part of `rect` (ties keep the earlier screen in the list);
 // for a rectangle that covers no screen area, the screen holding its centre; else the main

@@ -7,7 +7,7 @@ class ApplicationHost {
 public:
     enum class ActivationPolicy { regular, accessory };
     virtual ~ApplicationHost() = default;
-    // Linux has no dock to show an icon in; the real host records the choice and does nothing.
+    // Regular: the program shows among the running programs (a Dock icon); accessory: it does not.
     virtual void setActivationPolicy(ActivationPolicy policy) = 0;
     // Brings the application's own windows forward.
     virtual void activate() = 0;

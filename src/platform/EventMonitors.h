@@ -40,13 +40,17 @@ struct MonitoredEvent {
     // The modifier flags once the event has happened: a modifier stays set while either of its
     // two keys is held.
     quint64 modifierFlags = 0;
-    // The pointer, in the product's coordinate space: where it moved to for pointer events, as
-    // last known for key events.
+    // The pointer, in the product's coordinate space: where it moved to for pointer events, where
+    // it stood as the key went down or up for key events (asked as soon as the key was read,
+    // however late the handler runs).
     QPointF location;
     // For a button going down: whether it went down over one of the product's own windows (told
     // by the window under the pointer), so that a global monitor can tell a click in another
     // program from one of the product's own.
     bool inOwnWindow = false;
+    // For key events: the desktop's time of the key, in milliseconds, which only the time of
+    // another key event means anything beside; none where the desktop does not tell it.
+    std::optional<quint32> time = std::nullopt;
 };
 
 // Watches keyboard and pointer events whichever program they go to. Handlers run on the main

@@ -81,6 +81,11 @@ public:
     // Whether taskbars and pagers list a panel's window (on at creation). A panel that window
     // cycling passes over is listed in neither. Read at the panel's next show.
     virtual void setListedInTaskbars(QWindow& window, bool listed) = 0;
+    // Whether taskbars, docks and pagers list the program at all (on at creation). Off, every
+    // window of the program's that a window manager takes in is left out of them, panels and
+    // ordinary windows alike; on, each panel's own choice holds and the other windows are listed.
+    // Shown windows follow at once, the others at their next showing.
+    virtual void setProgramListed(bool listed) = 0;
 
     // Keeps a titled window that keeps its title and close button from being minimised, while it
     // stays an ordinary window: the window manager is asked to offer no way of minimising it, and

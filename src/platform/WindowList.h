@@ -37,6 +37,13 @@ public:
     // A number that moves on whenever anything the list reads may have changed; none where that
     // cannot be told (then every reading may differ). Cheap: asks the window manager nothing.
     virtual std::optional<uint64_t> changeCount() { return std::nullopt; }
+    // `changed` runs on the main thread soon after the change count moved, once for a burst of
+    // changes; an empty function stops it. One watcher at a time. False where changes are not
+    // told: then only asking again finds them.
+    virtual bool watchChanges(std::function<void()> changed) {
+        (void)changed;
+        return false;
+    }
 };
 
 } // namespace corvane

@@ -93,7 +93,12 @@ FilesSettings::FilesSettings(Settings& settings, FileShelf& shelf, FileShelfCont
         settings, Keys::notchTray, QStringLiteral("Drop files on the notch \u2192 Tray"),
         QStringLiteral(
             "While you drag files, the notch opens a drop shelf. Click the notch to open the Tray.")));
-    // No AirDrop row: there is no AirDrop here. Its stored choice stays as it is.
+    // Stored like the notch's own row: the drop shelf never shows here, nor does its AirDrop half.
+    QWidget* airDrop = strip.addRow(new BoundToggle(
+        settings, Keys::notchAirDrop, QStringLiteral("AirDrop on the left of the drop shelf"),
+        QStringLiteral(
+            "Drop on the left half to send with AirDrop, on the right half to keep in the Tray.")));
+    enableWhile(settings, airDrop, [&settings] { return settings.notchTray(); });
     strip.addRow(
         new BoundToggle(settings, Keys::showFilesIcon, QStringLiteral("Folder icon in the system tray"),
                         QStringLiteral("Opens Tray, Downloads and your other folders right by the icon.")));

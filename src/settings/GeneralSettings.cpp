@@ -75,7 +75,9 @@ void GeneralSettings::addStartup() {
     connect(&launch, &LaunchAtLogin::changed, this, [this] { showLaunchAtLogin(); });
     showLaunchAtLogin();
 
-    // No "Show Dock icon" row: there is no Dock here. The stored choice stays as it is.
+    // Without it, taskbars, docks and pagers leave Corvane's windows out, as they do a background
+    // helper's.
+    startup.addRow(new BoundToggle(m_settings, Keys::showDockIcon, QStringLiteral("Show Dock icon")));
     startup.addRow(new BoundToggle(
         m_settings, Keys::showMenuBarIcon, QStringLiteral("Show Corvane icon in the system tray"),
         QStringLiteral("When hidden, start Corvane again (from your applications menu) to reach Settings.")));
@@ -144,9 +146,30 @@ void GeneralSettings::addSidebar() {
 }
 
 void GeneralSettings::addUpdates() {
-    // The package manager brings updates, so the two automatic-update switches would act on
-    // nothing and are left out; "Check Now" says where updates come from.
+    // The package manager brings updates: the two switches are kept for the user, and "Check Now"
+    // says where updates come from.
     FormSection& updates = *addSection(QStringLiteral("Updates"));
+    Updater& updater = m_services.updater;
+    auto* checks = new ValueToggle(
+        QStringLiteral("Check for updates automatically"), QString(),
+        [&updater] { return updater.automaticallyChecksForUpdates(); },
+        [&updater](bool on) { updater.setAutomaticallyChecksForUpdates(on); });
+    checks->setObjectName(QStringLiteral("automaticallyChecksForUpdates"));
+    auto* downloads = new ValueToggle(
+        QStringLiteral("Download and install updates automatically"), QString(),
+        [&updater] { return updater.automaticallyDownloadsUpdates(); },
+        [&updater](bool on) { updater.setAutomaticallyDownloadsUpdates(on); });
+    downloads->setObjectName(QStringLiteral("automaticallyDownloadsUpdates"));
+    updates.addRow(checks);
+    updates.addRow(downloads);
+    // Greyed while nothing checks; its stored choice stays as it is
+    const auto follow = [checks, downloads, &updater] {
+        checks->refresh();
+        downloads->refresh();
+        downloads->setEnabled(updater.automaticallyChecksForUpdates());
+    };
+    connect(&updater, &Updater::changed, this, follow);
+    follow();
     auto* checkNow = new QPushButton(QStringLiteral("Check Now"));
     checkNow->setObjectName(QStringLiteral("checkNow"));
     connect(checkNow, &QPushButton::clicked, this, [this] {

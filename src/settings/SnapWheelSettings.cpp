@@ -48,7 +48,9 @@ SnapWheelSettings::SnapWheelSettings(Settings& settings, Scheduler& scheduler, P
     FormSection& feedback = *addSection(QStringLiteral("Feedback"));
     feedback.addRow(new BoundToggle(settings, Keys::radialShowPreview,
                                     QStringLiteral("Show where the window will land")));
-    // No haptic row: no pointer here can give a tick. The stored choice stays as it is.
+    // Stored for a pointer that can give a tick; none here can, so the wheel's ticks are not felt.
+    feedback.addRow(
+        new BoundToggle(settings, Keys::radialHaptics, QStringLiteral("Haptic feedback (trackpad)")));
     feedback.addRow(QStringLiteral("Color"),
                     new BoundComboBox(settings, Keys::radialAccent, accentChoices()));
 

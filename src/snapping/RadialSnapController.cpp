@@ -31,6 +31,10 @@ constexpr qint64 escapeKeyCode = 53;
 
 const Seconds ringFadeOut{0.12};
 const Seconds previewFadeOut{0.12};
+// The ring and the preview fade at an even pace.
+QEasingCurve evenly() {
+    return QEasingCurve(QEasingCurve::Linear);
+}
 const Seconds previewGrow{0.18};
 const Seconds previewMove{0.16};
 
@@ -173,18 +177,32 @@ void RadialSnapController::handleFlagsChanged(const MonitoredEvent& event) {
     case Phase::idle:
         if (!down)
             return;
-        m_origin = m_services.platform.screens->pointerLocation();
+        // Where the pointer stood as the trigger went down, not where it is by the time the main
+        // thread comes to the press.
+        m_origin = event.location;
+        m_pressTime = event.time;
         m_phase = Phase::armed;
         installMouseMonitors();
         waitHoldDelay(m_origin, m_armTask.renew());
         return;
     case Phase::armed:
-        if (!down)
-            reset(); // a tap shows nothing
+        if (down)
+            return;
+        // Let go further out than the ring's threshold, or after the hold delay: the ring came up
+        // while the trigger was held, though the main thread came to the moves or the time late.
+        if (isBeyondThreshold(event.location) || wasHeldPastDelay(event)) {
+            showRing(m_origin, event.location);
+            commit();
+            return;
+        }
+        reset(); // a tap shows nothing
         return;
     case Phase::active:
-        if (!down)
-            commit();
+        if (down)
+            return;
+        // The direction the pointer had as the trigger went up.
+        updateSelection(false, m_origin, event.location);
+        commit();
         return;
     }
 }
@@ -196,16 +214,27 @@ void RadialSnapController::handleKeyDown(const MonitoredEvent& event) {
         reset();
 }
 
-void RadialSnapController::handleMouseMoved(const MonitoredEvent&) {
+bool RadialSnapController::isBeyondThreshold(QPointF pointer) const {
+    const QPointF offset = pointer - m_origin;
+    return std::hypot(offset.x(), offset.y()) > movementThreshold;
+}
+
+bool RadialSnapController::wasHeldPastDelay(const MonitoredEvent& release) const {
+    if (!release.time || !m_pressTime)
+        return false;
+    // Milliseconds of the desktop's clock, which wraps around.
+    const Seconds held(static_cast<quint32>(*release.time - *m_pressTime) / 1000.0);
+    return held >= sanitizedDelay(Seconds(m_services.settings.radialHoldDelay()));
+}
+
+void RadialSnapController::handleMouseMoved(const MonitoredEvent& event) {
     switch (m_phase) {
-    case Phase::armed: {
-        const QPointF offset = m_services.platform.screens->pointerLocation() - m_origin;
-        if (std::hypot(offset.x(), offset.y()) > movementThreshold)
-            showRing(m_origin);
+    case Phase::armed:
+        if (isBeyondThreshold(event.location))
+            showRing(m_origin, event.location);
         return;
-    }
     case Phase::active:
-        updateSelection(false, m_origin);
+        updateSelection(false, m_origin, event.location);
         return;
     case Phase::idle:
         return;
@@ -224,7 +253,7 @@ QCoro::Task<void> RadialSnapController::waitHoldDelay(QPointF origin, Cancellati
         co_return;
     if (!self || self->m_phase != Phase::armed)
         co_return;
-    self->showRing(origin);
+    self->showRing(origin, self->m_services.platform.screens->pointerLocation());
 }
 
 QColor RadialSnapController::accentColor() const {
@@ -258,7 +287,7 @@ FloatingPanel& RadialSnapController::ensurePreviewPanel() {
     return *m_previewPanel;
 }
 
-void RadialSnapController::showRing(QPointF origin) {
+void RadialSnapController::showRing(QPointF origin, QPointF pointer) {
     m_armTask.cancel();
     m_phase = Phase::active;
     m_origin = origin;
@@ -279,7 +308,7 @@ void RadialSnapController::showRing(QPointF origin) {
                         static_cast<int>(std::lround(origin.y())) - half, RadialRingView::side,
                         RadialRingView::side));
     // A fade-out of the last gesture may still be running: end it, or it would take the ring away.
-    m_services.animator.fade(ring, 1.0, Seconds(0));
+    m_services.animator.fade(ring, 1.0, Seconds(0), evenly());
     ring.setAlphaValue(1.0);
     m_ringVisible = true;
     ring.show();
@@ -293,14 +322,13 @@ void RadialSnapController::showRing(QPointF origin) {
     });
     if (settings.radialHaptics())
         performHapticFeedback();
-    updateSelection(true, origin);
+    updateSelection(true, origin, pointer);
 }
 
-void RadialSnapController::updateSelection(bool force, QPointF origin) {
-    const Screens& screens = *m_services.platform.screens;
-    const QPointF offset = screens.pointerLocation() - origin;
+void RadialSnapController::updateSelection(bool force, QPointF origin, QPointF pointer) {
+    const QPointF offset = pointer - origin;
     const RadialDirection direction = fromVector(offset.x(), offset.y(), deadZone);
-    const std::optional<ScreenInfo> screen = screenUnderMouse(screens);
+    const std::optional<ScreenInfo> screen = screenAt(*m_services.platform.screens, pointer);
     if (!force && direction == m_model.direction() && screen && m_lastScreen &&
         isSameScreen(*screen, *m_lastScreen))
         return;
@@ -395,7 +423,7 @@ void RadialSnapController::showPreview(const QRectF& rect, std::optional<QRectF>
     if (m_ringPanel)
         m_ringPanel->raise();
     movePreview(target, previewGrow);
-    m_services.animator.fade(panel, 1.0, previewGrow);
+    m_services.animator.fade(panel, 1.0, previewGrow, evenly());
     m_previewVisible = true;
 }
 
@@ -414,7 +442,7 @@ void RadialSnapController::hidePreview() {
         return;
     QPointer<RadialSnapController> self(this);
     QPointer<FloatingPanel> panel(m_previewPanel.get());
-    m_services.animator.fade(*m_previewPanel, 0.0, previewFadeOut, [self, panel] {
+    m_services.animator.fade(*m_previewPanel, 0.0, previewFadeOut, evenly(), [self, panel] {
         // A preview shown again during the fade stays up.
         if (self && panel && !self->m_previewVisible)
             panel->hide();
@@ -429,7 +457,7 @@ void RadialSnapController::hideRing() {
         return;
     QPointer<RadialSnapController> self(this);
     QPointer<FloatingPanel> panel(m_ringPanel.get());
-    m_services.animator.fade(*m_ringPanel, 0.0, ringFadeOut, [self, panel] {
+    m_services.animator.fade(*m_ringPanel, 0.0, ringFadeOut, evenly(), [self, panel] {
         // A gesture begun during the fade has shown the ring again: it stays.
         if (self && panel && !self->m_ringVisible)
             panel->hide();

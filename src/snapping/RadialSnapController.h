@@ -69,6 +69,8 @@ public:
     // Ends a gesture without placing anything.
     void reset();
 
+    // Each event carries where the pointer stood when it happened: the wheel goes by that, not by
+    // where the pointer is by the time the event is handled.
     void handleFlagsChanged(const MonitoredEvent& event);
     void handleKeyDown(const MonitoredEvent& event);
     void handleMouseMoved(const MonitoredEvent& event);
@@ -99,8 +101,13 @@ private:
     void installMouseMonitors();
     void removeMouseMonitors();
     QCoro::Task<void> waitHoldDelay(QPointF origin, CancellationToken token);
-    void showRing(QPointF origin);
-    void updateSelection(bool force, QPointF origin);
+    // Both with where the pointer is, as the event at hand saw it.
+    void showRing(QPointF origin, QPointF pointer);
+    void updateSelection(bool force, QPointF origin, QPointF pointer);
+    bool isBeyondThreshold(QPointF pointer) const;
+    // Whether the trigger was held for the hold delay before `release`, by the desktop's times of
+    // the press and the release; false where either is unknown.
+    bool wasHeldPastDelay(const MonitoredEvent& release) const;
     void updatePreview();
     QCoro::Task<void> refreshPreview(std::shared_ptr<TargetCapture> capture);
     void showPreview(const QRectF& rect, std::optional<QRectF> current);
@@ -120,6 +127,8 @@ private:
     Services m_services;
     Phase m_phase = Phase::idle;
     QPointF m_origin;
+    // The desktop's time of the trigger's press, when it told it.
+    std::optional<quint32> m_pressTime;
     std::vector<EventMonitors::Handle> m_monitors;
     std::vector<EventMonitors::Handle> m_mouseMonitors;
     bool m_reservesFunctionKey = false;

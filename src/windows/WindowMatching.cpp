@@ -1,7 +1,8 @@
 #include "windows/WindowMatching.h"
 
+#include "core/Graphemes.h"
+
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <set>
 
@@ -9,19 +10,6 @@ namespace corvane {
 namespace {
 
 constexpr int hintLength = 60;
-
-// The first `count` user-perceived characters: an accent or an emoji sequence is never cut apart.
-QString leftGraphemes(const QString& text, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int taken = 0; taken < count; ++taken) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
-}
 
 QStringList splitAtSeparators(const QString& title) {
     static const QStringList separators = {QStringLiteral(" \u2014 "), QStringLiteral(" \u2013 "),

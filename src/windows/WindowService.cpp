@@ -89,10 +89,9 @@ QCoro::Task<void> WindowService::refresh(bool force) {
     // Nothing the window list reads has changed since the last pass, which this one would only
     // repeat unless something else it reads has. Counted before the list is read: a change during
     // the read brings the next pass.
-    const std::optional<uint64_t> changes = m_windowList.changeCount();
-    if (!force && changes && changes == m_listedAt && !readsOtherThanLastPass())
+    if (!force && passWouldRepeat())
         co_return;
-    m_listedAt = changes;
+    m_listedAt = m_windowList.changeCount();
     m_isRefreshing = true;
     QPointer<WindowService> self(this);
 
@@ -170,6 +169,11 @@ bool WindowService::sweepIsDue(bool force, const std::vector<CGWindowRecord>& ke
 
 bool WindowService::sweepIsDueByTime() const {
     return !m_lastSweep || m_scheduler.elapsedSince(*m_lastSweep).count() > sweepInterval;
+}
+
+bool WindowService::passWouldRepeat() {
+    const std::optional<uint64_t> changes = m_windowList.changeCount();
+    return changes && changes == m_listedAt && !readsOtherThanLastPass();
 }
 
 bool WindowService::readsOtherThanLastPass() const {

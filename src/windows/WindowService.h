@@ -90,7 +90,7 @@ public:
     bool isObserving() const { return !m_observers.empty(); }
     int refreshCount() const { return m_refreshCount; }
     int sweepCount() const { return m_sweepCount; }
-    bool isTimerRunning() const { return m_timer.isValid(); }
+    bool isTimerRunning() const { return m_timer.isValid() || m_ticksPaused; }
 
 Q_SIGNALS:
     void windowsChanged();
@@ -113,6 +113,12 @@ private:
     void finishRefresh();
     void handleAppNotification(std::optional<int32_t> terminatedPID);
     void timerTick();
+    // Whether a pass now would only repeat the last one: the window list tells of no change and
+    // nothing else it reads changed.
+    bool passWouldRepeat();
+    void scheduleTicks();
+    // Ticks again after a pause, from now, at once.
+    void resumeTicks();
 
     Settings& m_settings;
     AXWindowService& m_ax;
@@ -126,6 +132,10 @@ private:
     std::vector<WindowInfo> m_allWindows;
     std::vector<uint32_t> m_pinned;
     TimerHandle m_timer;
+    // The ticks stop while the window list tells of no change, and go on at its next change:
+    // where it tells them, and while no time-bound reading (a program's back-off) is pending.
+    bool m_watchingList = false;
+    bool m_ticksPaused = false;
     std::unordered_map<uint32_t, QDateTime> m_activation;
     std::unordered_map<uint32_t, QDateTime> m_firstSeen;
     std::map<uint32_t, AXWindowSnapshot> m_axWindows;

@@ -1,4 +1,6 @@
+#include "core/Settings.h"
 #include "platform/RunningApplications.h"
+#include "platform/WindowList.h"
 #include "windows/WindowService.h"
 
 #include <QPointer>
@@ -38,19 +40,49 @@ void WindowService::handleAppNotification(std::optional<int32_t> terminatedPID) 
 void WindowService::startWindowTimer(bool on) {
     if (!on) {
         m_timer.invalidate();
+        m_ticksPaused = false;
         return;
     }
-    if (m_timer.isValid())
+    if (m_timer.isValid() || m_ticksPaused)
         return;
+    if (!m_watchingList) {
+        QPointer<WindowService> self(this);
+        m_watchingList = m_windowList.watchChanges([self] {
+            if (self && self->m_ticksPaused)
+                self->resumeTicks();
+        });
+        if (m_watchingList)
+            connect(&m_settings, &Settings::changed, this, [this] {
+                if (m_ticksPaused)
+                    resumeTicks();
+            });
+    }
+    scheduleTicks();
+    refresh(true);
+}
+
+void WindowService::timerTick() {
+    // At rest nothing wakes: a tick that would only repeat the last pass stops the ticks until
+    // the window list tells of a change.
+    if (m_watchingList && !m_isRefreshing && !m_backOffTurns && passWouldRepeat()) {
+        m_timer.invalidate();
+        m_ticksPaused = true;
+        return;
+    }
+    refresh(false);
+}
+
+void WindowService::scheduleTicks() {
     QPointer<WindowService> self(this);
     m_timer = m_scheduler.scheduleRepeating(Seconds(1.0), Seconds(0.2), [self] {
         if (self)
             self->timerTick();
     });
-    refresh(true);
 }
 
-void WindowService::timerTick() {
+void WindowService::resumeTicks() {
+    m_ticksPaused = false;
+    scheduleTicks();
     refresh(false);
 }
 

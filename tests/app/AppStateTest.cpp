@@ -20,7 +20,11 @@
 #include "windows/SpacesService.h"
 #include "windows/WindowService.h"
 #include "workspaces/WorkspaceManager.h"
+#include "workspaces/WorkspaceStore.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace corvane::testing {
@@ -215,6 +219,25 @@ TEST_F(AppStateStartTest, EveryStartNoticeIsToldInTurnNotOnlyTheFirst) {
     scheduler.advance(ToastController::visibleDuration);
     EXPECT_EQ(state->toast().lastMessage(),
               QStringLiteral("Ctrl+Alt+Left does nothing here: change it on the Hotkeys page of Settings"));
+}
+
+TEST_F(AppStateStartTest, ADamagedWorkspacesFileAndADamagedSettingsFileAreBothTold) {
+    const QString path = WorkspaceStore::defaultFileURL();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile workspaces(path);
+    ASSERT_TRUE(workspaces.open(QIODevice::WriteOnly));
+    workspaces.write("{\"version\": 1, \"workspaces\": [");
+    workspaces.close();
+    auto damaged = std::make_unique<FakeDefaultsFile>(Json::object());
+    damaged->failNextLoad = true;
+    platform->defaults = std::make_unique<UserDefaults>(std::move(damaged), scheduler);
+    const QString settingsAside = *platform->defaults->setAsideNotice();
+    buildState();
+    state->start(false);
+    EXPECT_TRUE(state->toast().lastMessage().startsWith(QStringLiteral("The workspaces file was damaged")))
+        << qPrintable(state->toast().lastMessage());
+    scheduler.advance(ToastController::visibleDuration);
+    EXPECT_EQ(state->toast().lastMessage(), settingsAside);
 }
 
 TEST_F(AppStateStartTest, SettingsChangesReachTheDispatcherAfterStart) {

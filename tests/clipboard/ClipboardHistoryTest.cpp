@@ -1009,5 +1009,14 @@ TEST_F(ClipboardHistoryTest,
     EXPECT_TRUE(relaunched->items().empty());
 }
 
+TEST(ClipItemSearchText, ACutCountsCharactersAndNeverSplitsOne) {
+    // A thumb with a skin tone: four UTF-16 units, one character
+    const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+    const QString thumbs = thumb.repeated(300);
+    EXPECT_EQ(ClipItem::makeText(thumbs + QStringLiteral("tail")).searchText(300), thumbs);
+    const QString letters(299, QLatin1Char('a'));
+    EXPECT_EQ(ClipItem::makeText(letters + thumb + QStringLiteral("b")).searchText(300), letters + thumb);
+}
+
 } // namespace
 } // namespace corvane::testing

@@ -6,8 +6,10 @@
 #include "support/AppFixture.h"
 #include "support/MotionReference.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -370,6 +372,37 @@ TEST_F(ClipboardPanelControllerTest, AClickInAnotherProgramClosesTheStripWhateve
     mouse.pressLeftButton();
     animator.completeAll();
     EXPECT_FALSE(controller->panel()->isVisible());
+}
+
+TEST_F(ClipboardPanelControllerTest,
+       AClickThatOnlyClosesOurMenuLeavesTheStripAndAClosingClickLeavesTheKeyboard) {
+    FakeEventMonitors& mouse = *platform->fakeEventMonitors;
+    platform->fakePanelWindowing->active = 77;
+    controller->show();
+    animator.completeAll();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller->panel()->isActiveWindow());
+    // A menu of ours is open: the click elsewhere closes the menu alone
+    QMenu menu;
+    menu.addAction(QStringLiteral("Delete"));
+    menu.popup(QPoint(100, 100));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    mouse.pressLeftButton();
+    animator.completeAll();
+    EXPECT_TRUE(controller->panel()->isVisible());
+    menu.close();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    // With the strip's keyboard, a click in another program closes it and leaves the keyboard
+    // where the click put it
+    controller->panel()->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller->panel()->isActiveWindow());
+    const QList<quint64> gifts = platform->fakePanelWindowing->keyboardGifts;
+    mouse.pressLeftButton();
+    animator.completeAll();
+    EXPECT_FALSE(controller->panel()->isVisible());
+    EXPECT_EQ(platform->fakePanelWindowing->keyboardGifts, gifts);
+    EXPECT_TRUE(platform->fakePanelWindowing->activations.isEmpty());
 }
 
 TEST_F(ClipboardPanelControllerTest, KeysTypedWhileTheStripOpensWaitForItAndGoNowhereElse) {

@@ -148,7 +148,7 @@ TEST_F(ClipboardViewTest, ASearchThatMovesAnotherCardUnderTheRestingPointerTakes
     QHelpEvent asked(QEvent::ToolTip, fourth->mapFromGlobal(resting), resting);
     QCoreApplication::sendEvent(fourth, &asked);
     ASSERT_TRUE(QToolTip::isVisible());
-    ASSERT_EQ(QToolTip::text(), "d o");
+    ASSERT_EQ(QToolTip::text(), Qt::convertFromPlainText("d o"));
     // The search moves it one place on, and the fifth card, "e o", under the pointer
     model.setSearchText("o");
     ASSERT_EQ(view->cards()[2], fourth);
@@ -167,9 +167,25 @@ TEST_F(ClipboardViewTest, ASearchThatMovesAnotherCardUnderTheRestingPointerTakes
     QHelpEvent own(QEvent::ToolTip, now->mapFromGlobal(resting), resting);
     QCoreApplication::sendEvent(now, &own);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "e o");
+    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText("e o"));
     QToolTip::hideText();
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    QCursor::setPos(QPoint(5000, 5000));
+}
+
+TEST_F(ClipboardViewTest, ACardASearchHidUnderTheRestingPointerShowsNoTooltip) {
+    ClipCard* newest = view->cards().front();
+    const QPoint resting = newest->mapToGlobal(newest->rect().center());
+    QCursor::setPos(resting);
+    ASSERT_EQ(QCursor::pos(), resting);
+    // A search that finds nothing hides every card, where they stood
+    model.setSearchText("nothing matches this");
+    ASSERT_FALSE(newest->isVisible());
+    ASSERT_TRUE(newest->rect().contains(newest->mapFromGlobal(resting)));
+    QHelpEvent asked(QEvent::ToolTip, newest->mapFromGlobal(resting), resting);
+    QCoreApplication::sendEvent(newest, &asked);
+    EXPECT_FALSE(QToolTip::isVisible());
+    QToolTip::hideText();
     QCursor::setPos(QPoint(5000, 5000));
 }
 

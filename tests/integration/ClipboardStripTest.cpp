@@ -725,6 +725,63 @@ TEST_F(ClipboardStrip, APrimarySelectionThatCannotBeReadIsLeftAloneAndNothingIsP
     EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard), "pasted entry");
 }
 
+TEST_F(ClipboardStrip, ASelectionOfOurOwnMadeWhileATextIsLentStaysWhenTheLoanEnds) {
+    copy("the user's own", "primary");
+    const auto selection = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selection() == "the user's own"; }, waitMs));
+    X11PrimaryLoan loan(app.state().scheduler(), desktop().displayName().toLocal8Bit());
+    bool pressed = false;
+    loan.paste(QStringLiteral("lent"), [&](bool taken) { pressed = taken; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, waitMs));
+    // Text selected in a window of ours while nobody has taken the lent text
+    QGuiApplication::clipboard()->setText(QStringLiteral("selected here"), QClipboard::Selection);
+    // (the fixed wait is the condition: the loan's time runs out within it)
+    constexpr auto loanOver =
+        std::chrono::duration_cast<std::chrono::milliseconds>(X11PrimaryLoan::returnLimit) +
+        std::chrono::milliseconds(1000);
+    EXPECT_FALSE(
+        QTest::qWaitFor([&] { return selection() != "selected here"; }, static_cast<int>(loanOver.count())));
+    EXPECT_TRUE(QGuiApplication::clipboard()->ownsSelection());
+}
+
+TEST_F(ClipboardStrip,
+       NothingIsLentOnceTheServerGaveTheClipboardToAnotherProgramThoughTheToolkitHeardNothing) {
+    copy("the user's own", "primary");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return clipboard->text(QClipboard::Selection) == "the user's own"; }, waitMs));
+    const xcb_window_t primaryOwner = selectionOwner(XCB_ATOM_PRIMARY);
+    clipboard->setText(QStringLiteral("ours"), QClipboard::Clipboard);
+    const xcb_atom_t clipboardAtom = desktop().atom("CLIPBOARD");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectionOwner(clipboardAtom) != XCB_WINDOW_NONE; }, waitMs));
+    const xcb_window_t ours = selectionOwner(clipboardAtom);
+    // Another program takes the clipboard; the toolkit has not heard of it yet
+    const SelectionNoticesUnheard unheard(true);
+    ClipboardTaker taker;
+    taker.take();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectionOwner(clipboardAtom) != ours; }, waitMs));
+    ASSERT_TRUE(clipboard->ownsClipboard());
+    // A paste into a program named xterm, which pastes the primary selection
+    xcb_connection_t* c = desktop().connection();
+    const xcb_window_t terminal = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, terminal, desktop().rootWindow(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const char names[] = "xterm\0XTerm";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, terminal, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof names, names);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const auto destroy = qScopeGuard([&] {
+        xcb_destroy_window(c, terminal);
+        xcb_flush(c);
+    });
+    X11PasteKeystroke paste(app.state().scheduler(), desktop().displayName().toLocal8Bit());
+    paste.watchFocus(terminal);
+    bool sent = false;
+    EXPECT_FALSE(paste.sendPaste([&] { sent = true; }));
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return selectionOwner(XCB_ATOM_PRIMARY) != primaryOwner; }, 1000));
+}
+
 TEST_F(ClipboardStrip, TheHoverFollowsThePointerWhenASearchMovesTheCards) {
     for (const char* text : {"four a", "three", "two", "one a"})
         copy(text);

@@ -312,6 +312,9 @@ TEST(ServerKeys, TheKeymapsTerminateOptionMakesCtrlAltBackspaceTheServersOwn) {
         return keyboard.isTakenByServer(keyCode, modifiers);
     };
     EXPECT_FALSE(ends(Key::deleteKey.rawValue, controlAlt));
+    // The stock keymap switches consoles on Ctrl+Alt and each function key, the last among them
+    EXPECT_TRUE(ends(Key::f12.rawValue, controlAlt));
+    EXPECT_FALSE(ends(Key::f12.rawValue, HotKeyModifier::control));
     // Never typed here: the private server would end
     ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us"), QStringLiteral("-option"),
                                                               QStringLiteral("terminate:ctrl_alt_bksp")}),

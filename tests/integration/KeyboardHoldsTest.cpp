@@ -13,6 +13,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPanelController.h"
 #include "platform/HotKeys.h"
+#include "platform/Keyboard.h"
 #include "platform/ModifierBits.h"
 #include "shelf/FilePanel.h"
 
@@ -449,6 +450,109 @@ TEST_F(KeyboardHolds, AHotKeyTypedAsTheStripFadesOrAfterOpensItAgainThoughTheMai
         << "the strip's search holds \"" << strip.model().query().toStdString() << "\"; xterm got \""
         << written().mid(before.size()).constData() << "\"";
     EXPECT_EQ(written(), before);
+}
+
+// The server's auto-repeat turned off while it lives, as on a keyboard that repeats nothing.
+class NoAutoRepeat {
+public:
+    NoAutoRepeat() { set(XCB_AUTO_REPEAT_MODE_OFF); }
+    ~NoAutoRepeat() { set(XCB_AUTO_REPEAT_MODE_DEFAULT); }
+    NoAutoRepeat(const NoAutoRepeat&) = delete;
+    NoAutoRepeat& operator=(const NoAutoRepeat&) = delete;
+
+private:
+    static void set(uint32_t mode) {
+        xcb_connection_t* c = desktop().connection();
+        xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &mode);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+};
+
+TEST_F(KeyboardHolds, AHoldEndedAtItsLimitIsToldAndTheNextPressOfTheStripsHotKeyHoldsTheKeyboardAgain) {
+    ASSERT_NE(logger, XCB_WINDOW_NONE);
+    ClipboardPanelController& strip = app.state().clipboardPanel();
+    const Warnings warnings;
+    const auto told = [&] { return warnings.containing("held for the product too long").size(); };
+    // The hot key held down past the hold's limit, the strip open meanwhile: the hold ends at the
+    // limit, and the main thread hears of it
+    {
+        const NoAutoRepeat noRepeat;
+        for (xcb_keycode_t code : stripHotKey())
+            input.press(code);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return strip.isShown() && strip.panel()->isActiveWindow(); }, waitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told() > 0; }, waitMs + 3000));
+        const std::vector<xcb_keycode_t> hotKey = stripHotKey();
+        for (auto code = hotKey.rbegin(); code != hotKey.rend(); ++code)
+            input.release(*code);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs));
+    input.type({XKB_KEY_Escape});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return strip.panel() && !strip.panel()->isVisible() && !QGuiApplication::focusWindow(); },
+        waitMs));
+    // The next press holds the keyboard again: what is typed after it waits for the strip
+    const qsizetype before = keysLogged().size();
+    typeAfterTheStripsHotKey({XKB_KEY_x, XKB_KEY_y});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.model().query() == "xy"; }, waitMs))
+        << "the strip's search holds \"" << strip.model().query().toStdString()
+        << "\"; the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    EXPECT_FALSE(loggedInOrder({"X"}, before) || loggedInOrder({"Y"}, before));
+    // That hold is over once its key is up: closed by the next press, the strip leaves the keyboard
+    // free at once (a hold left on would keep it until its limit, seconds later)
+    input.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.isShown(); }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, 2000));
+    EXPECT_EQ(told(), 1);
+}
+
+TEST_F(KeyboardHolds, TheStripsHotKeyHeldThroughItsAutoRepeatOpensTheStripOnceAndHoldsOnlyUntilItIsUp) {
+    ASSERT_NE(logger, XCB_WINDOW_NONE);
+    ClipboardPanelController& strip = app.state().clipboardPanel();
+    int presses = 0;
+    QObject context;
+    QObject::connect(app.platform().hotKeys.get(), &corvane::HotKeys::pressed, &context, [&] { ++presses; });
+    const std::vector<xcb_keycode_t> hotKey = stripHotKey();
+    for (xcb_keycode_t code : hotKey)
+        input.press(code);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.isShown() && strip.panel()->isActiveWindow(); }, waitMs));
+    // (the fixed wait is the condition: the server repeats the key a dozen times within it)
+    const KeyRepeat repeat = app.platform().keyboard->keyRepeat();
+    QTest::qWait(static_cast<int>((repeat.delay + 12 * repeat.interval).count() * 1000));
+    input.type({XKB_KEY_y});
+    for (auto code = hotKey.rbegin(); code != hotKey.rend(); ++code)
+        input.release(*code);
+    // (typed with Shift still down)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.model().query() == "Y"; }, waitMs))
+        << "the strip's search holds \"" << strip.model().query().toStdString() << "\"";
+    EXPECT_TRUE(strip.isShown());
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs));
+    input.type({XKB_KEY_Escape});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.panel()->isVisible(); }, waitMs));
+}
+
+TEST_F(KeyboardHolds, AKeyTypedWhileTheEscapeThatClosedTheStripIsStillDownReachesTheProgramInFront) {
+    ASSERT_NE(logger, XCB_WINDOW_NONE);
+    ClipboardPanelController& strip = app.state().clipboardPanel();
+    const qsizetype before = keysLogged().size();
+    typeWhileTheMainThreadIsHeld(1500ms, [&] {
+        Typist typist(display);
+        if (!waitForTheHold())
+            return;
+        typist.type(stripHotKey());
+        typist.type({input.keycode(XKB_KEY_a)});
+        // x goes down and up while Escape is still down
+        typist.type({input.keycode(XKB_KEY_Escape), input.keycode(XKB_KEY_x)});
+        typist.type({input.keycode(XKB_KEY_y)});
+    });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return strip.panel() && !strip.panel()->isVisible() && loggedInOrder({"X", "Y"}, before);
+        },
+        waitMs))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    EXPECT_FALSE(loggedInOrder({"A"}, before) || loggedInOrder({"Esc"}, before));
 }
 
 } // namespace

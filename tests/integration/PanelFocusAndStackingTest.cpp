@@ -454,6 +454,21 @@ TEST_F(PanelFocusAndStackingTest, OnlyAClickInAFilePanelsSearchFieldTakesTheKeyb
         << list->searchField()->text().toStdString();
 }
 
+TEST_F(PanelFocusAndStackingTest, AWindowAskedToStayOnTopNoMoreLosesTheAboveState) {
+    QWidget window;
+    window.setGeometry(300, 300, 120, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, waitMs));
+    const xcb_window_t id = idOf(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isClient(id); }, waitMs));
+    // Only the desktop is asked: the toolkit's own flags, which would ask it as well, stay
+    PanelWindowing& windowing = *app.platform().panelWindowing;
+    windowing.keepAbove(*window.windowHandle(), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasState(id, "_NET_WM_STATE_ABOVE"); }, waitMs));
+    windowing.keepAbove(*window.windowHandle(), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hasState(id, "_NET_WM_STATE_ABOVE"); }, waitMs));
+}
+
 TEST_F(PanelFocusAndStackingTest, AShownStripIsLiftedAboveAWindowThatGoesFullScreen) {
     app.settings().setAutoHide(false);
     app.settings().setAutoHideInFullscreen(false);

@@ -15,6 +15,7 @@
 #include "ShortcutKit/Registry.h"
 #include "app/Hotkeys.h"
 #include "core/ScreenHelpers.h"
+#include "platform/linux/QtApplicationHost.h"
 #include "platform/x11/X11FrameEstimates.h"
 #include "settings/HotkeySettings.h"
 #include "settings/OnboardingWindow.h"
@@ -50,6 +51,11 @@ namespace corvane::testing {
 namespace {
 
 constexpr int waitMs = 5000;
+
+// Whether taskbars and pagers leave the window out.
+bool leftOut(xcb_window_t window) {
+    return hasState(window, "_NET_WM_STATE_SKIP_TASKBAR") && hasState(window, "_NET_WM_STATE_SKIP_PAGER");
+}
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
@@ -87,6 +93,8 @@ TEST_F(SettingsWindowTest, TheSettingsTabArgumentOpensTheSettingsAtLaunchInstead
 
     // Then the settings window opens and the welcome window does not
     ASSERT_TRUE(settings.has_value());
+    // (left out of taskbars and pagers, as a program without a Dock icon is by default)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftOut(settings->window); }, waitMs));
     // (carrying the product's icon for taskbars, not the toolkit's generic one: its pictures of
     // 48 pixels and more are the brand red in the middle of their left edge)
     const std::vector<uint32_t> icon = windowProperty(settings->window, "_NET_WM_ICON");
@@ -109,6 +117,29 @@ TEST_F(SettingsWindowTest, TheSettingsTabArgumentOpensTheSettingsAtLaunchInstead
     // In process, the same page name shows the Hotkeys page
     SettingsWindow& window = showOn(settingsTabFromRawValue(QStringLiteral("hotkeys")));
     EXPECT_NE(qobject_cast<HotkeySettings*>(window.view().currentPage()), nullptr);
+}
+
+TEST_F(SettingsWindowTest, TheDockIconSwitchListsAShownSettingsWindowInTaskbarsAndPagersAtOnce) {
+    QtApplicationHost host(*app.platform().panelWindowing);
+    SettingsWindow& window = showOn(SettingsTab::general);
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isClient(id); }, waitMs));
+    const auto listed = [id] {
+        return !hasState(id, "_NET_WM_STATE_SKIP_TASKBAR") && !hasState(id, "_NET_WM_STATE_SKIP_PAGER");
+    };
+    EXPECT_TRUE(listed());
+
+    host.setActivationPolicy(ApplicationHost::ActivationPolicy::accessory);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftOut(id); }, waitMs));
+    host.setActivationPolicy(ApplicationHost::ActivationPolicy::regular);
+    EXPECT_TRUE(QTest::qWaitFor(listed, waitMs));
+
+    // Opened again while left out, it is left out from the start and still takes the keyboard
+    host.setActivationPolicy(ApplicationHost::ActivationPolicy::accessory);
+    window.close();
+    SettingsWindow& again = showOn(SettingsTab::general);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftOut(static_cast<xcb_window_t>(again.winId())); }, waitMs));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&again, waitMs));
 }
 
 TEST_F(SettingsWindowTest, TheWelcomeWindowIsAnOrdinaryWindowThatCannotStayMinimised) {

@@ -1,7 +1,8 @@
 // The snap wheel on a real X server: holding each trigger key typed through XTest, moving the
 // pointer and letting go snaps the focused real window; Escape cancels; the key standing for fn
 // reaches no program while the wheel uses it, while every other key typed meanwhile does;
-// preference changes apply without a restart.
+// preference changes apply without a restart; a gesture the main thread comes to late goes by where
+// the pointer stood at the press and at the release.
 #include "support/FocusedPrograms.h"
 #include "support/IntegrationMain.h"
 #include "support/LiveApp.h"
@@ -18,17 +19,21 @@
 #include <QCursor>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace corvane::testing {
@@ -206,6 +211,67 @@ TEST_F(SnapWheel, EscapeWhileTheRingShowsMovesNothing) {
     QTest::qWait(500);
     EXPECT_EQ(serverFrame(window), before);
     EXPECT_FALSE(radial().ringPanel()->isVisible());
+}
+
+TEST_F(SnapWheel, AGestureMadeWhileTheMainThreadIsStoppedGoesByWhereAndWhenTheTriggerWentDownAndUp) {
+    using namespace std::chrono_literals;
+    const xcb_window_t window = programs.open(app.platform(), QStringLiteral("xterm"),
+                                              {QStringLiteral("-geometry"), QStringLiteral("40x10+200+150")});
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    const xcb_keycode_t trigger = functionKey(input);
+    const QPoint start = middle(), right = start + QPoint(120, 0);
+    // The main thread stopped for half a second from its next turn, as a loaded machine stops it;
+    // the whole gesture is made meanwhile, from a thread of the test's own: the trigger held for
+    // `held` (a hand takes a moment between pressing and moving), the pointer moved to `to`, let go.
+    const auto gestureWhileStopped = [&](std::chrono::milliseconds held, QPoint to) {
+        input.moveTo(start);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == start; }, waitMs));
+        std::atomic<bool> stopped = false, done = false, madeWhileStopped = false;
+        QTimer::singleShot(0, [&] {
+            stopped = true;
+            std::this_thread::sleep_for(500ms);
+            stopped = false;
+        });
+        std::thread hand([&] {
+            while (!stopped)
+                std::this_thread::sleep_for(1ms);
+            input.press(trigger);
+            std::this_thread::sleep_for(held);
+            input.moveTo(to);
+            input.release(trigger);
+            xcb_connection_t* connection = desktop().connection();
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            madeWhileStopped = stopped.load();
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, waitMs));
+        hand.join();
+        ASSERT_TRUE(madeWhileStopped) << "the gesture ended after the main thread came back";
+    };
+
+    // xterm sizes itself in whole character cells: the frame's far edges fall short by less than one.
+    const std::vector<uint32_t> hints = windowProperty(window, "WM_NORMAL_HINTS");
+    ASSERT_GE(hints.size(), 11u);
+    const auto landsIn = [&](const QRect& expected) {
+        const bool landed = QTest::qWaitFor(
+            [&] {
+                const QRect frame = serverFrame(window);
+                const QSize shortBy = expected.size() - frame.size();
+                return frame.topLeft() == expected.topLeft() && shortBy.width() >= 0 &&
+                       shortBy.width() < int(std::max(hints[9], 1u)) && shortBy.height() >= 0 &&
+                       shortBy.height() < int(std::max(hints[10], 1u));
+            },
+            waitMs);
+        EXPECT_TRUE(landed) << "frame " << serverFrame(window).x() << "," << serverFrame(window).y() << " "
+                            << serverFrame(window).width() << "x" << serverFrame(window).height();
+    };
+
+    // Moved 120 px right: the right half, not the centre's action where the pointer was by then.
+    ASSERT_NO_FATAL_FAILURE(gestureWhileStopped(100ms, right));
+    landsIn(app.snapFrame(SnapAction::rightHalf, window));
+    // Held still past the hold delay: the centre's action, maximise.
+    ASSERT_NO_FATAL_FAILURE(gestureWhileStopped(300ms, start));
+    landsIn(app.snapFrame(SnapAction::maximize, window));
 }
 
 TEST_F(SnapWheel, TheFunctionKeyReachesNoProgramWhileTheWheelUsesItAndChangesApplyAtOnce) {

@@ -12,11 +12,13 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -230,6 +232,55 @@ TEST(X11WindowCaptureTest, AWindowsContentVersionMovesOnEachDrawingAndOnlyThen) 
             5000))
             << "drawing " << drawing;
     }
+}
+
+TEST(X11WindowCaptureTest, APictureThatMissesADrawingLeavesTheVersionForTheNextCapture) {
+    // Given a captured window that another client fills with a new colour at each drawing, as fast
+    // as the server takes them, while pictures are taken at full size and scaled here (which
+    // leaves a drawing room to come while the picture is read)
+    const OwnWindow window = OwnWindow::quartered();
+    X11WindowCapture capture(desktop().displayName().toLocal8Bit(),
+                             {.sharedMemory = true, .serverScaling = false});
+    ASSERT_FALSE(pictureOf(capture, window.id(), QSize(100, 75)).isNull());
+    xcb_connection_t* painter = xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr);
+    const xcb_gcontext_t gc = xcb_generate_id(painter);
+    xcb_create_gc(painter, gc, window.id(), 0, nullptr);
+    const xcb_rectangle_t whole{0, 0, kWidth, kHeight};
+    uint32_t next = 1;
+    std::atomic<uint32_t> last = 0;
+    // Then each picture that does not show the last drawing is one whose version is not the
+    // window's any more: the next capture happens
+    for (int round = 0; round < 40; ++round) {
+        std::atomic<bool> stop = false;
+        const uint32_t before = last;
+        std::thread drawing([&] {
+            while (!stop) {
+                const uint32_t colour = next++;
+                xcb_change_gc(painter, gc, XCB_GC_FOREGROUND, &colour);
+                xcb_poly_fill_rectangle(painter, window.id(), gc, 1, &whole);
+                std::free(xcb_get_input_focus_reply(painter, xcb_get_input_focus(painter), nullptr));
+                last = colour;
+            }
+        });
+        const ImageAnswer answer = capture.capture(window.id(), QSize(100, 75));
+        stop = true;
+        drawing.join();
+        ASSERT_TRUE(answer.image) << answer.error.toStdString();
+        ASSERT_TRUE(answer.contentVersion);
+        const uint32_t shown = answer.image->pixel(50, 37) & 0xffffffu;
+        // (on a busy machine the picture may be taken before any drawing of this round: then
+        // it rightly shows the last one before it, and there is nothing to miss)
+        if (shown == last || last == before)
+            continue;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::optional<uint64_t> now = capture.contentVersion(window.id());
+                return now && now != answer.contentVersion;
+            },
+            5000))
+            << "round " << round << ": the picture shows drawing " << shown << " of " << last;
+    }
+    xcb_disconnect(painter);
 }
 
 TEST(X11WindowCaptureTest, ATranslucentWindowKeepsItsAlpha) {

@@ -5,11 +5,14 @@
 #include "support/ServerQueries.h"
 
 #include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11LaterReplies.h"
 #include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11WindowList.h"
+#include "runtime/ManualScheduler.h"
 #include "runtime/QtScheduler.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,7 +26,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
+
+#include <poll.h>
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -462,6 +469,134 @@ TEST_F(X11Windows, ChangesOthersMakeAreSeenAtTheNextRead) {
 
     askWindowManager(logo.client.window, "_NET_WM_DESKTOP", {0, 2});
     EXPECT_TRUE(QTest::qWaitFor([&] { return entryOf().has_value(); }, kWaitMs));
+}
+
+// The requests sent to the window manager through the root window, as another client hears
+// them (a message to the root window reaches every client that listens for its children).
+class RootMessages {
+public:
+    RootMessages() : m_c(xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr)) {
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, desktop().rootWindow(), XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+    ~RootMessages() { xcb_disconnect(m_c); }
+    RootMessages(const RootMessages&) = delete;
+    RootMessages& operator=(const RootMessages&) = delete;
+
+    // Waits for a message of `type` about `window`, noting every message that came before it.
+    std::optional<xcb_client_message_event_t> next(const char* type, xcb_window_t window) {
+        const xcb_atom_t wanted = desktop().atom(type);
+        std::optional<xcb_client_message_event_t> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (!found) {
+                    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(m_c),
+                                                                                     &std::free);
+                    if (!event)
+                        return false;
+                    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                        continue;
+                    const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+                    if (message.type == wanted && message.window == window)
+                        found = message;
+                    else
+                        before.push_back(message.type);
+                }
+                return true;
+            },
+            kWaitMs);
+        return found;
+    }
+    std::vector<xcb_atom_t> before;
+
+private:
+    xcb_connection_t* m_c;
+};
+
+TEST_F(X11Windows, ActivationsComeAsAPagersAndAWindowOnEveryDesktopSwitchesNoDesktop) {
+    const std::vector<uint32_t> desktops = windowProperty(desktop().rootWindow(), "_NET_NUMBER_OF_DESKTOPS");
+    const auto restoreDesktops = qScopeGuard([&] {
+        if (!desktops.empty())
+            askWindowManager(desktop().rootWindow(), "_NET_NUMBER_OF_DESKTOPS", {desktops[0]});
+    });
+    const Program logo = start(QStringLiteral("xlogo"), {});
+    X11RunningApplications apps(scheduler, desktop().displayName().toLocal8Bit());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return apps.application(logo.pid()).has_value(); }, kWaitMs));
+    // A workspace's restore brings its program forward as a pager would (source indication 2)
+    RootMessages messages;
+    ASSERT_TRUE(apps.activate(logo.pid()));
+    std::optional<xcb_client_message_event_t> activation =
+        messages.next("_NET_ACTIVE_WINDOW", logo.client.window);
+    ASSERT_TRUE(activation.has_value());
+    EXPECT_EQ(activation->data.data32[0], 2u);
+
+    // A window on every desktop brought to the front leaves the desktop shown where it is
+    askWindowManager(desktop().rootWindow(), "_NET_NUMBER_OF_DESKTOPS", {2});
+    askWindowManager(logo.client.window, "_NET_WM_DESKTOP", {0xFFFFFFFF, 2});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return windowProperty(logo.client.window, "_NET_WM_DESKTOP") == std::vector<uint32_t>{0xFFFFFFFF};
+        },
+        kWaitMs));
+    messages.before.clear();
+    ASSERT_TRUE(ax.bringToFront(logo.pid(), logo.client.window));
+    activation = messages.next("_NET_ACTIVE_WINDOW", logo.client.window);
+    ASSERT_TRUE(activation.has_value());
+    EXPECT_EQ(activation->data.data32[0], 2u);
+    EXPECT_EQ(
+        std::count(messages.before.begin(), messages.before.end(), desktop().atom("_NET_CURRENT_DESKTOP")),
+        0);
+}
+
+TEST_F(X11Windows, APlainMoveMovesTheChangeCount) {
+    const Program logo =
+        start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("200x150+40+40")});
+    ASSERT_FALSE(list.onScreenWindows().empty());
+    const auto count = [&] {
+        std::optional<uint64_t> now;
+        (void)QTest::qWaitFor([&] { return (now = state->changeCount()).has_value(); }, kWaitMs);
+        return now;
+    };
+    // (answered once the server has made the change: requests of two clients have no order)
+    const auto settle = [] {
+        std::free(xcb_get_input_focus_reply(desktop().connection(),
+                                            xcb_get_input_focus(desktop().connection()), nullptr));
+    };
+    const auto movesOn = [&](std::optional<uint64_t> from) {
+        return QTest::qWaitFor([&] { return count() != from; }, kWaitMs);
+    };
+    // Moved by its program: only its frame and it are told, no property changes
+    const std::optional<uint64_t> before = count();
+    const uint32_t place[] = {90, 70};
+    xcb_configure_window(desktop().connection(), logo.client.window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    settle();
+    EXPECT_TRUE(movesOn(before));
+}
+
+TEST(X11LaterRepliesTest, AReplyThatComesAfterTheFirstTickIsHandledAtALaterOne) {
+    xcb_connection_t* c = xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr);
+    xcb_connection_t* holder = xcb_connect(desktop().displayName().toLocal8Bit().constData(), nullptr);
+    const auto closing = qScopeGuard([&] {
+        xcb_disconnect(holder);
+        xcb_disconnect(c);
+    });
+    ManualScheduler ticks;
+    X11LaterReplies replies(c, ticks);
+    // Another client holds the server: the request waits unanswered past the first tick
+    xcb_grab_server(holder);
+    std::free(xcb_get_input_focus_reply(holder, xcb_get_input_focus(holder), nullptr));
+    bool handled = false;
+    replies.whenAllIn([&] { handled = true; });
+    ticks.advance(Seconds(0.002));
+    EXPECT_FALSE(handled);
+    xcb_ungrab_server(holder);
+    xcb_flush(holder);
+    pollfd socket{xcb_get_file_descriptor(c), POLLIN, 0};
+    ASSERT_EQ(::poll(&socket, 1, kWaitMs), 1);
+    ticks.advance(Seconds(0.1));
+    EXPECT_TRUE(handled);
 }
 
 TEST_F(X11Windows, FramesAreFollowedAgainAfterTheWindowManagerRestarts) {

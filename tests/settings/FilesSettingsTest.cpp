@@ -145,13 +145,21 @@ TEST_F(FilesSettingsPageTest,
     sort->setCurrentIndex(1);
     EXPECT_EQ(settings->shelfSort(), ShelfSort::name);
 
-    // The notch drop's row is there without a notch too, and stores its choice; there is no AirDrop
+    // The notch drop's rows are there without a notch too, and store their choices; AirDrop's only
+    // while the drop shelf is on
     auto* notchTray = page.findChild<BoundToggle*>("notchTray");
     ASSERT_NE(notchTray, nullptr);
     EXPECT_EQ(notchTray->titleLabel().text(), QStringLiteral("Drop files on the notch \u2192 Tray"));
     notchTray->button().click();
     EXPECT_FALSE(settings->notchTray());
-    EXPECT_EQ(page.findChild<BoundToggle*>("notchAirDrop"), nullptr);
+    auto* airDrop = page.findChild<BoundToggle*>("notchAirDrop");
+    ASSERT_NE(airDrop, nullptr);
+    EXPECT_EQ(airDrop->titleLabel().text(), QStringLiteral("AirDrop on the left of the drop shelf"));
+    EXPECT_FALSE(airDrop->isEnabled());
+    notchTray->button().click();
+    EXPECT_TRUE(airDrop->isEnabled());
+    airDrop->button().click();
+    EXPECT_FALSE(settings->notchAirDrop());
     EXPECT_EQ(page.findChild<BoundToggle*>("showFilesIcon")->titleLabel().text(),
               QStringLiteral("Folder icon in the system tray"));
     // The caption names the float button's arrows, which the folder rows' float buttons show too;

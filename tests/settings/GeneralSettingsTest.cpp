@@ -47,14 +47,28 @@ TEST_F(GeneralSettingsTest, LaunchAtLoginShowsWhatTheDesktopReportsAndItsFailure
 }
 
 TEST_F(GeneralSettingsTest, UpdaterSwitchesFollowTheUpdaterAndCheckNowSaysWhereUpdatesComeFrom) {
-    // The updater keeps both choices, but the page offers no switch that would act on nothing,
-    // nor a Dock row
-    state->updater().setAutomaticallyChecksForUpdates(true);
-    state->updater().setAutomaticallyDownloadsUpdates(true);
+    // The two switches show and write the updater's choices; downloading is greyed while nothing
+    // checks, its choice kept
+    auto* checks = page->findChild<ValueToggle*>("automaticallyChecksForUpdates");
+    auto* downloads = page->findChild<ValueToggle*>("automaticallyDownloadsUpdates");
+    ASSERT_NE(checks, nullptr);
+    ASSERT_NE(downloads, nullptr);
+    EXPECT_FALSE(downloads->isEnabled());
+    checks->button().click();
     EXPECT_TRUE(state->updater().automaticallyChecksForUpdates());
+    ASSERT_TRUE(downloads->isEnabled());
+    downloads->button().click();
     EXPECT_TRUE(state->updater().automaticallyDownloadsUpdates());
-    EXPECT_EQ(page->findChildren<ValueToggle*>().size(), 2); // launch at login, clipboard icon
-    EXPECT_EQ(page->findChild<BoundToggle*>("showDockIcon"), nullptr);
+    state->updater().setAutomaticallyChecksForUpdates(false);
+    EXPECT_FALSE(checks->isOn());
+    EXPECT_FALSE(downloads->isEnabled());
+    EXPECT_TRUE(downloads->isOn());
+    // The Dock row stores its choice
+    auto* dock = page->findChild<BoundToggle*>("showDockIcon");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->titleLabel().text(), QStringLiteral("Show Dock icon"));
+    dock->button().click();
+    EXPECT_TRUE(settings->showDockIcon());
     // The words name the system tray, apart from the shelf's Tray
     for (const QLabel* label : page->findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains(QStringLiteral("in the tray"))) << label->text().toStdString();

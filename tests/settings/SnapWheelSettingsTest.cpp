@@ -2,6 +2,7 @@
 
 #include "core/PermissionManager.h"
 #include "settings/BoundComboBox.h"
+#include "settings/BoundToggle.h"
 #include "settings/SnapWheelSettings.h"
 
 #include <QLabel>
@@ -59,6 +60,14 @@ TEST_F(SnapWheelSettingsTest, TheExplanationNamesTheTriggerAsAPCKeyboardDoesAndT
     EXPECT_TRUE(
         page.explanation().text().contains(QStringLiteral("staying in the middle gives do nothing.")));
     EXPECT_EQ(page.findChild<BoundComboBox*>("radialCenterAction")->currentIndex(), 3);
+}
+
+TEST_F(SnapWheelSettingsTest, TheHapticSwitchStoresItsChoice) {
+    auto* haptics = page.findChild<BoundToggle*>("radialHaptics");
+    ASSERT_NE(haptics, nullptr);
+    EXPECT_EQ(haptics->titleLabel().text(), QStringLiteral("Haptic feedback (trackpad)"));
+    haptics->button().click();
+    EXPECT_FALSE(settings->radialHaptics());
 }
 
 TEST_F(SnapWheelSettingsTest, TheAccessibilityWarningComesAndGoesWithThePermission) {

@@ -153,6 +153,38 @@ TEST_F(RadialSnapControllerTest, ReleasingInTheDeadZoneAppliesTheCentreAction) {
     EXPECT_TRUE(platform->fakeAccessibility->writes().empty());
 }
 
+TEST_F(RadialSnapControllerTest, AGestureHeardLateGoesByWhereAndWhenTheTriggerWentDownAndUp) {
+    const QPointF right = start + QPointF(120, 0);
+    // Let go within six points of where it went down and before the hold delay: a tap, wherever
+    // the pointer is by now.
+    platform->fakeScreens->setPointer(right);
+    input().setKeyTime(1000);
+    input().pressKeyAt(functionKeyCode, start);
+    EXPECT_EQ(radial().origin(), start);
+    input().setKeyTime(1149);
+    input().releaseKeyAt(functionKeyCode, start + QPointF(6, 0));
+    EXPECT_TRUE(platform->fakeAccessibility->writes().empty());
+
+    // Held still for the hold delay: the ring came up, and the centre's action is taken.
+    input().setKeyTime(2000);
+    input().pressKeyAt(functionKeyCode, start);
+    input().setKeyTime(2150);
+    input().releaseKeyAt(functionKeyCode, start);
+    EXPECT_EQ(frameOf(), area());
+
+    // Moved and let go at once: the ring came up on the way.
+    input().setKeyTime(3000);
+    input().pressKeyAt(functionKeyCode, start);
+    input().releaseKeyAt(functionKeyCode, right);
+    EXPECT_EQ(frameOf(), frame(SnapAction::rightHalf, area(), 0));
+
+    // Once the ring is up, the direction the pointer had at the release, not the last one heard.
+    bringUpRing();
+    input().movePointer(start + towards(RadialDirection::right));
+    input().releaseKeyAt(functionKeyCode, start + towards(RadialDirection::left));
+    EXPECT_EQ(frameOf(), frame(SnapAction::leftHalf, area(), 0));
+}
+
 TEST_F(RadialSnapControllerTest, AnyKeyCancelsWhileArmedButOnlyEscapeOnceTheRingIsUp) {
     input().pressKey(functionKeyCode);
     input().tapKey(letterA, Scope::local);

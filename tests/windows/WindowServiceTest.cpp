@@ -343,7 +343,7 @@ TEST_F(WindowServiceTest, TicksReadNothingWhileNothingTheWindowListReadsChanged)
     scheduler.advance(Seconds(10));
     const int readsUnchanged = list().readCount();
     const int sweepsUnchanged = service->sweepCount();
-    list().changes = 6;
+    list().change();
     scheduler.advance(Seconds(1));
 
     // Then the list was read again, and swept, only after the change
@@ -351,6 +351,31 @@ TEST_F(WindowServiceTest, TicksReadNothingWhileNothingTheWindowListReadsChanged)
     EXPECT_EQ(sweepsUnchanged, 1);
     EXPECT_EQ(list().readCount(), 2);
     EXPECT_EQ(service->sweepCount(), 2);
+}
+
+TEST_F(WindowServiceTest, AtRestNothingWakesUntilTheWindowListTellsOfAChange) {
+    // Given the strip's ticks over a window list that tells of its changes, read once
+    addWindow(200, 1);
+    list().changes = 5;
+    service->startWindowTimer(true);
+    scheduler.advance(Seconds(2));
+    const int refreshes = service->refreshCount();
+    const int reads = list().readCount();
+
+    // When a minute passes with nothing changing
+    scheduler.advance(Seconds(60));
+
+    // Then no tick came, nothing was read, and no timer is left to wake
+    EXPECT_EQ(service->refreshCount(), refreshes);
+    EXPECT_EQ(list().readCount(), reads);
+    EXPECT_TRUE(scheduler.repeatingTimers().empty());
+    EXPECT_TRUE(service->isTimerRunning());
+
+    // And a new window the list tells of is listed at once, with the ticks going again
+    addWindow(200, 2);
+    list().change();
+    EXPECT_THAT(ids(service->windows()), UnorderedElementsAre(1, 2));
+    EXPECT_EQ(scheduler.repeatingTimers().size(), 1u);
 }
 
 TEST_F(WindowServiceTest, TicksReadTheListAgainOnceTheExcludedProgramsChange) {

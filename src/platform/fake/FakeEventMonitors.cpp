@@ -25,12 +25,24 @@ QPointF FakeEventMonitors::pointer() const {
 }
 
 void FakeEventMonitors::pressKey(qint64 keyCode, Scope scope) {
-    if (const auto event = keys(scope).press(keyCode, pointer()))
-        m_monitors.deliver(scope, *event);
+    pressKeyAt(keyCode, pointer(), scope);
 }
 
 void FakeEventMonitors::releaseKey(qint64 keyCode, Scope scope) {
-    m_monitors.deliver(scope, keys(scope).release(keyCode, pointer()));
+    releaseKeyAt(keyCode, pointer(), scope);
+}
+
+void FakeEventMonitors::pressKeyAt(qint64 keyCode, QPointF at, Scope scope) {
+    if (auto event = keys(scope).press(keyCode, at)) {
+        event->time = m_keyTime;
+        m_monitors.deliver(scope, *event);
+    }
+}
+
+void FakeEventMonitors::releaseKeyAt(qint64 keyCode, QPointF at, Scope scope) {
+    MonitoredEvent event = keys(scope).release(keyCode, at);
+    event.time = m_keyTime;
+    m_monitors.deliver(scope, event);
 }
 
 void FakeEventMonitors::tapKey(qint64 keyCode, Scope scope) {

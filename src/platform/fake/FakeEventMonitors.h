@@ -27,6 +27,12 @@ public:
 
     void pressKey(qint64 keyCode, Scope scope = Scope::global);
     void releaseKey(qint64 keyCode, Scope scope = Scope::global);
+    // The same, told with the pointer at `at` as the key went, wherever the pointer is by now: a
+    // key the main thread comes to late.
+    void pressKeyAt(qint64 keyCode, QPointF at, Scope scope = Scope::global);
+    void releaseKeyAt(qint64 keyCode, QPointF at, Scope scope = Scope::global);
+    // The desktop's time, in milliseconds, stamped on key events from now on (none at first).
+    void setKeyTime(std::optional<quint32> time) { m_keyTime = time; }
     void tapKey(qint64 keyCode, Scope scope = Scope::global);
     void movePointer(QPointF location, Scope scope = Scope::global);
     // The left or right button going down or up where the pointer is; `inOwnWindow` when that is
@@ -63,6 +69,7 @@ private:
     ModifierKeyState m_globalKeys;
     ModifierKeyState m_localKeys;
     QPointF m_pointer;
+    std::optional<quint32> m_keyTime;
     bool m_functionKeyReserved = false;
     bool m_refuseGlobal = false;
     bool m_refuseLocal = false;

@@ -68,6 +68,8 @@ public:
     void setListedInTaskbars(QWindow& window, bool listed) override {
         listedInTaskbars.insert(&window, listed);
     }
+    void setProgramListed(bool listed) override { programListed = listed; }
+    bool programListed = true;
     // Answers at once, as a desktop whose window manager does not say: the toolkit's own
     // offscreen windows know their frame from the start. A test may keep the answers for later.
     void askFrameMargins(QWindow&, std::function<void(std::optional<QMargins>)> answer) override {

@@ -16,6 +16,16 @@ public:
     std::optional<uint64_t> changeCount() override { return changes; }
     // The change count as a test sets it; none (the default) tells nothing.
     std::optional<uint64_t> changes;
+    bool watchChanges(std::function<void()> changed) override {
+        m_changeWatcher = std::move(changed);
+        return true;
+    }
+    // Moves the change count on and tells its watcher, as the window manager's events would.
+    void change() {
+        changes = changes.value_or(0) + 1;
+        if (m_changeWatcher)
+            m_changeWatcher();
+    }
 
     // The active window's full-screen frame, as a test sets it; `setActiveFullscreen` also tells
     // the watcher, as the window manager's notice would.
@@ -42,6 +52,7 @@ private:
     std::vector<WindowListEntry> m_entries;
     int m_reads = 0;
     std::function<void()> m_watcher;
+    std::function<void()> m_changeWatcher;
 };
 
 } // namespace corvane

@@ -42,7 +42,6 @@ std::unique_ptr<Platform> makeLinuxPlatform(Scheduler& scheduler, const QStringL
     platform->screens = std::make_unique<QtScreens>();
     platform->permissions = std::make_unique<X11PermissionProbe>();
     platform->shell = std::make_unique<LinuxSystemShell>();
-    platform->host = std::make_unique<QtApplicationHost>();
     // Window icons and the programs behind windows are read on one connection of their own.
     auto windowPrograms = std::make_shared<X11WindowProgram>();
     platform->applications = std::make_unique<DesktopApplicationCatalog>(windowPrograms);
@@ -50,6 +49,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(Scheduler& scheduler, const QStringL
     // events.
     auto windowState = std::make_shared<X11WindowState>();
     platform->panelWindowing = std::make_unique<X11PanelWindowing>(windowState, scheduler);
+    platform->host = std::make_unique<QtApplicationHost>(*platform->panelWindowing);
     platform->accessibility = std::make_unique<X11Accessibility>(windowState);
     platform->windowList = std::make_unique<X11WindowList>(windowState);
     platform->runningApplications = std::make_unique<X11RunningApplications>(scheduler);

@@ -1,9 +1,16 @@
 #include "platform/linux/QtApplicationHost.h"
 
+#include "platform/PanelWindowing.h"
+
 #include <QApplication>
 #include <QWidget>
 
 namespace corvane {
+
+void QtApplicationHost::setActivationPolicy(ActivationPolicy policy) {
+    m_policy = policy;
+    m_windowing.setProgramListed(policy == ActivationPolicy::regular);
+}
 
 void QtApplicationHost::activate() {
     for (QWidget* window : QApplication::topLevelWidgets()) {

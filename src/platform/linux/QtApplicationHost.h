@@ -4,9 +4,14 @@
 
 namespace corvane {
 
+class PanelWindowing;
+
+// The application as Qt runs it. Its activation policy is whether taskbars, docks and pagers list
+// its windows: an accessory program is one they leave out, as they do a background helper.
 class QtApplicationHost final : public ApplicationHost {
 public:
-    void setActivationPolicy(ActivationPolicy policy) override { m_policy = policy; }
+    explicit QtApplicationHost(PanelWindowing& windowing) : m_windowing(windowing) {}
+    void setActivationPolicy(ActivationPolicy policy) override;
     void activate() override;
     void beep() override;
     void terminate() override;
@@ -14,6 +19,7 @@ public:
     ActivationPolicy activationPolicy() const { return m_policy; }
 
 private:
+    PanelWindowing& m_windowing;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
     bool m_terminating = false;
 };

@@ -189,12 +189,12 @@ void X11PanelWindowing::passInputShape(xcb_window_t window) {
 
 std::size_t X11PanelWindowing::windowsKept() const {
     std::set<xcb_window_t> kept(m_unshaded.begin(), m_unshaded.end());
-    for (const auto* windows : {&m_unlisted, &m_inputShapes})
-        kept.insert(windows->begin(), windows->end());
+    kept.insert(m_inputShapes.begin(), m_inputShapes.end());
     const auto keys = [&kept](const auto& map) {
         for (const auto& entry : map)
             kept.insert(entry.first);
     };
+    keys(m_panelsListed);
     keys(m_shadowChecks);
     keys(m_firstPictures);
     keys(m_depths);

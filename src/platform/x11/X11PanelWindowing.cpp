@@ -4,6 +4,7 @@
 #include "platform/x11/X11LaterReplies.h"
 #include "platform/x11/X11WindowState.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
@@ -87,6 +88,23 @@ int defaultScreenNumber() {
     return ok && number >= 0 ? number : 0;
 }
 
+// Whether a window is one of the program's own that a window manager takes in: not a menu or
+// tooltip, nor another program's window Qt stands in for.
+bool takenInByWindowManager(const QWindow& window) {
+    const Qt::WindowType type = window.type();
+    return window.isTopLevel() && window.handle() && type != Qt::ForeignWindow && type != Qt::Popup &&
+           type != Qt::ToolTip && type != Qt::Desktop &&
+           !window.flags().testFlag(Qt::BypassWindowManagerHint);
+}
+
+// Whether the X window is one of the program's own that a window manager takes in.
+bool programWindow(xcb_window_t id) {
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [id](const QWindow* window) {
+        return takenInByWindowManager(*window) && static_cast<xcb_window_t>(window->winId()) == id;
+    });
+}
+
 xcb_window_t firstRoot(xcb_connection_t* c) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     return setup ? xcb_setup_roots_iterator(setup).data->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
@@ -101,6 +119,7 @@ X11PanelWindowing::X11PanelWindowing(std::shared_ptr<X11WindowState> windows, Sc
         return;
     m_replies = std::make_unique<X11LaterReplies>(m_connection, m_scheduler);
     qGuiApp->installNativeEventFilter(this);
+    qGuiApp->installEventFilter(this);
     m_watching = true;
     // A window that goes full screen in front of shown panels would cover them.
     m_windows->watchActive([this] { liftShownPanels(); }, this);
@@ -149,8 +168,10 @@ X11PanelWindowing::~X11PanelWindowing() {
         m_replies->discardAll();
     if (m_watching)
         m_windows->watchActive({}, this);
-    if (m_watching && qGuiApp)
+    if (m_watching && qGuiApp) {
         qGuiApp->removeNativeEventFilter(this);
+        qGuiApp->removeEventFilter(this);
+    }
 }
 
 bool X11PanelWindowing::readCompositing() const {
@@ -196,8 +217,9 @@ bool X11PanelWindowing::nativeEventFilter(const QByteArray& eventType, void* mes
         // A window manager forgets a window's state when it lets the window go, and may do so only
         // after the window asked to be shown again, wiping what it wrote for that showing: the
         // window manager that has taken the window in is asked again.
-        if (m_unlisted.count(reparent->window) != 0 && m_connection && m_atoms.skipTaskbar != XCB_ATOM_NONE &&
-            m_atoms.skipPager != XCB_ATOM_NONE && reparent->parent != firstRoot(m_connection)) {
+        if (unlisted(reparent->window) && m_connection && m_atoms.skipTaskbar != XCB_ATOM_NONE &&
+            m_atoms.skipPager != XCB_ATOM_NONE && reparent->parent != firstRoot(m_connection) &&
+            programWindow(reparent->window)) {
             sendToRoot(m_connection, firstRoot(m_connection), reparent->window, m_atoms.state,
                        {netWmStateAdd, m_atoms.skipTaskbar, m_atoms.skipPager, sourceApplication, 0});
             xcb_flush(m_connection);
@@ -215,7 +237,7 @@ bool X11PanelWindowing::nativeEventFilter(const QByteArray& eventType, void* mes
         m_firstPictures.erase(gone);
         forgetFirstPicture(gone);
         m_depths.erase(gone);
-        m_unlisted.erase(gone);
+        m_panelsListed.erase(gone);
         m_inputShapes.erase(gone);
         m_onExposed.erase(gone);
         m_onMapped.erase(gone);
@@ -307,7 +329,7 @@ void X11PanelWindowing::showOnAllDesktops(QWindow& window) {
     if (id == XCB_WINDOW_NONE || atoms.desktop == XCB_ATOM_NONE || atoms.state == XCB_ATOM_NONE ||
         atoms.sticky == XCB_ATOM_NONE)
         return;
-    const bool unlisted = m_unlisted.count(id) != 0;
+    const bool leftOut = unlisted(id);
 
     if (!window.isVisible()) {
         writeUnmappedHints(window, false);
@@ -316,7 +338,7 @@ void X11PanelWindowing::showOnAllDesktops(QWindow& window) {
         sendToRoot(c, root, id, atoms.desktop, {allDesktops, sourceApplication, 0, 0, 0});
         sendToRoot(c, root, id, atoms.state,
                    {netWmStateAdd, atoms.sticky, XCB_ATOM_NONE, sourceApplication, 0});
-        if (unlisted)
+        if (leftOut)
             sendToRoot(c, root, id, atoms.state,
                        {netWmStateAdd, atoms.skipTaskbar, atoms.skipPager, sourceApplication, 0});
     }
@@ -355,7 +377,7 @@ void X11PanelWindowing::writeUnmappedHints(const QWindow& window, bool toolkitSt
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, atoms.desktop, XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
     std::vector<xcb_atom_t> states{atoms.sticky};
-    if (m_unlisted.count(id) != 0 && atoms.skipTaskbar != XCB_ATOM_NONE && atoms.skipPager != XCB_ATOM_NONE)
+    if (unlisted(id) && atoms.skipTaskbar != XCB_ATOM_NONE && atoms.skipPager != XCB_ATOM_NONE)
         states.insert(states.end(), {atoms.skipTaskbar, atoms.skipPager});
     // As Qt has them: what a window kept above the others is, and one kept below.
     if (toolkitStates && window.flags().testFlag(Qt::WindowStaysOnTopHint))
@@ -459,11 +481,55 @@ void X11PanelWindowing::unmapNow(QWindow& window) {
 }
 
 void X11PanelWindowing::setListedInTaskbars(QWindow& window, bool listed) {
+    m_panelsListed[static_cast<xcb_window_t>(window.winId())] = listed;
+}
+
+bool X11PanelWindowing::unlisted(xcb_window_t window) const {
+    const auto panel = m_panelsListed.find(window);
+    return !m_programListed || (panel != m_panelsListed.end() && !panel->second);
+}
+
+void X11PanelWindowing::setProgramListed(bool listed) {
+    if (listed == m_programListed)
+        return;
+    m_programListed = listed;
+    if (!m_connection || m_atoms.state == XCB_ATOM_NONE || m_atoms.skipTaskbar == XCB_ATOM_NONE ||
+        m_atoms.skipPager == XCB_ATOM_NONE)
+        return;
+    // A shown window's state is its window manager's, asked at once; a hidden one is given its
+    // state as it next shows.
+    constexpr uint32_t netWmStateRemove = 0;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || !takenInByWindowManager(*window))
+            continue;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        sendToRoot(m_connection, firstRoot(m_connection), id, m_atoms.state,
+                   {unlisted(id) ? netWmStateAdd : netWmStateRemove, m_atoms.skipTaskbar, m_atoms.skipPager,
+                    sourceApplication, 0});
+    }
+    xcb_flush(m_connection);
+}
+
+bool X11PanelWindowing::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !m_programListed && watched->isWindowType())
+        leaveOutBeforeMap(*static_cast<QWindow*>(watched));
+    return false;
+}
+
+void X11PanelWindowing::leaveOutBeforeMap(const QWindow& window) {
+    if (!m_connection || !takenInByWindowManager(window) || m_atoms.state == XCB_ATOM_NONE ||
+        m_atoms.skipTaskbar == XCB_ATOM_NONE || m_atoms.skipPager == XCB_ATOM_NONE)
+        return;
+    // A panel's hints are written with its others.
     const auto id = static_cast<xcb_window_t>(window.winId());
-    if (listed)
-        m_unlisted.erase(id);
-    else
-        m_unlisted.insert(id);
+    if (m_panelsListed.count(id) != 0)
+        return;
+    // Added to what the window's state holds already: Qt merges its own states into it as it maps
+    // the window, which follows at once.
+    const std::array<xcb_atom_t, 2> states{m_atoms.skipTaskbar, m_atoms.skipPager};
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, id, m_atoms.state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.data());
+    xcb_flush(m_connection);
 }
 
 void X11PanelWindowing::offerNoMinimise(QWindow& window) {

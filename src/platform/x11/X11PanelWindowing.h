@@ -33,6 +33,9 @@ class X11WindowState;
 // event: what the server is asked then is taken up when its reply is in.
 //
 // A panel shown while a window goes full screen in front of it is lifted above that window.
+//
+// While the program is not listed, every window of its own that a window manager takes in, panel
+// or not, asks to be left out of taskbars and pagers.
 class X11PanelWindowing final : public PanelWindowing, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -55,12 +58,15 @@ public:
     void mapNow(QWindow& window, const QRect& geometry) override;
     void unmapNow(QWindow& window) override;
     void setListedInTaskbars(QWindow& window, bool listed) override;
+    void setProgramListed(bool listed) override;
     bool isCompositing() const override { return m_compositing; }
     quint64 activeWindow() const override;
     void activateWindow(quint64 window) override;
     void giveKeyboard(quint64 window) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Sees every window of the program's about to be shown, before Qt maps it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // How many windows anything is kept of (a destroyed window leaves nothing), for tests.
     std::size_t windowsKept() const;
@@ -159,8 +165,14 @@ private:
     // The pixmap of each panel's last first picture, kept on the server until a new one comes or
     // the picture is forgotten, so that it can be given again without sending it again.
     std::map<xcb_window_t, xcb_pixmap_t> m_keptPictures;
-    // The panels taskbars and pagers do not list.
-    std::set<xcb_window_t> m_unlisted;
+    // Whether taskbars and pagers list each panel, by the panel's own choice.
+    std::map<xcb_window_t, bool> m_panelsListed;
+    bool m_programListed = true;
+    // Whether taskbars and pagers are to leave out a window of the program's: every one while the
+    // program is not listed, a panel also by its own choice.
+    bool unlisted(xcb_window_t window) const;
+    // Leaves an ordinary window of the program's about to be mapped out of taskbars and pagers.
+    void leaveOutBeforeMap(const QWindow& window);
     // The panels whose input is limited to a part of their window.
     std::set<xcb_window_t> m_inputShapes;
     // The panels' windows that have been mapped, with the client leader Qt named in each (what

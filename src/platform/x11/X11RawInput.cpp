@@ -3,6 +3,7 @@
 #include "platform/EventMonitors.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keymap.h"
+#include "platform/x11/X11RawKeys.h"
 
 #include <QSocketNotifier>
 
@@ -36,9 +37,13 @@ X11RawInput::X11RawInput(const QByteArray& displayName) : m_x(displayName, X11At
     m_pointer = queryPointer();
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11RawInput::readEvents);
+    m_keys = std::make_unique<X11RawKeys>(displayName, [this] {
+        QMetaObject::invokeMethod(this, &X11RawInput::takeKeys, Qt::QueuedConnection);
+    });
 }
 
 X11RawInput::~X11RawInput() {
+    m_keys.reset();
     delete m_notifier;
     m_keymap.reset();
 }
@@ -51,11 +56,12 @@ void X11RawInput::select(bool keys, bool motion, bool buttons) {
     uint32_t mask = 0;
     if (buttons)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
-    if (keys)
-        mask |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
     if (motion)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-    if (!isValid() || mask == m_selected)
+    if (!isValid())
+        return;
+    m_keys->select(keys);
+    if (mask == m_selected)
         return;
     // Master devices only: each slave's event also comes once through its master.
     struct {
@@ -246,11 +252,6 @@ bool X11RawInput::handle(const xcb_generic_event_t& event) {
         if (raw.extension != m_inputOpcode)
             return false;
         switch (raw.event_type) {
-        case XCB_INPUT_RAW_KEY_PRESS:
-        case XCB_INPUT_RAW_KEY_RELEASE:
-            if (onKey && raw.detail <= 255)
-                onKey(static_cast<xcb_keycode_t>(raw.detail), raw.event_type == XCB_INPUT_RAW_KEY_PRESS);
-            return false;
         case XCB_INPUT_RAW_MOTION:
             return true;
         case XCB_INPUT_RAW_BUTTON_PRESS:
@@ -268,6 +269,12 @@ bool X11RawInput::handle(const xcb_generic_event_t& event) {
         m_keymapChanged = true;
     }
     return false;
+}
+
+void X11RawInput::takeKeys() {
+    for (const X11RawKey& key : m_keys->take())
+        if (onKey)
+            onKey(key.keycode, key.pressed, key.pointer / m_pixelRatio, key.time);
 }
 
 void X11RawInput::readEvents() {

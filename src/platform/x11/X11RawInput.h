@@ -19,6 +19,7 @@ class QSocketNotifier;
 namespace corvane {
 
 class X11Keymap;
+class X11RawKeys;
 
 // Where a pointer button press went, as the server told after it.
 struct X11ButtonPress {
@@ -43,10 +44,12 @@ struct X11PressQuestion {
 };
 
 // Every program's key presses, key releases, button presses and pointer motion, from XInput2's
-// raw events on the root window, read on the main thread from a connection of its own. Raw events carry no
-// modifier state and, for motion, only device deltas: the pointer's position is asked of the
-// server once per batch of motion, and where a button press went after it. Also knows the live keymap, to
-// name X key codes by the stored virtual key codes (the key standing for fn included). Main thread only.
+// raw events on the root window. Buttons and motion are read on the main thread from a connection
+// of its own; keys on a thread and a connection of their own, which ask where the pointer stood as
+// each key is read (`X11RawKeys`). Raw events carry no modifier state, no position and, for motion,
+// only device deltas: the pointer's position is asked of the server once per batch of motion, and
+// where a button press went after it. Also knows the live keymap, to name X key codes by the stored
+// virtual key codes (the key standing for fn included). Main thread only.
 class X11RawInput final : public QObject {
     Q_OBJECT
 public:
@@ -72,7 +75,9 @@ public:
     // The pointer as of the last motion or press read (or the start), in the product's coordinates.
     QPointF lastPointer() const { return m_pointer; }
 
-    std::function<void(xcb_keycode_t keycode, bool pressed)> onKey;
+    // A key went down or up at the server's `time`; `location` is where the pointer stood as the
+    // key was read, in the product's coordinates, however late the main thread comes to it.
+    std::function<void(xcb_keycode_t keycode, bool pressed, QPointF location, xcb_timestamp_t time)> onKey;
     std::function<void(QPointF location)> onMotion;
     // A pointer button went down (1 is the primary one, 3 the secondary; a wheel's turns are not
     // told): `onButtonPress` says there and then what is to be read of it, none when nothing. The
@@ -114,6 +119,8 @@ private:
     // Asks about `window` next in the chain.
     void ask(Chain& chain, xcb_window_t window, bool pointer);
     void readEvents();
+    // Hands on the keys the key thread has read.
+    void takeKeys();
     // Handles one event; true when it was pointer motion.
     bool handle(const xcb_generic_event_t& event);
 
@@ -134,6 +141,8 @@ private:
     unsigned int m_pointerRequest = 0;
     std::deque<PressReading> m_presses;
     uint32_t m_selected = 0;
+    // Last: its thread stops before the rest goes.
+    std::unique_ptr<X11RawKeys> m_keys;
 };
 
 } // namespace corvane

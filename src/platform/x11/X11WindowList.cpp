@@ -52,6 +52,11 @@ std::optional<uint64_t> X11WindowList::changeCount() {
     return m_state->changeCount();
 }
 
+bool X11WindowList::watchChanges(std::function<void()> changed) {
+    m_state->watchChanges(std::move(changed));
+    return true;
+}
+
 std::vector<WindowListEntry> X11WindowList::onScreenWindows() {
     std::lock_guard lock(m_mutex);
     const double ratio = m_state->pixelRatio();

@@ -23,6 +23,7 @@ public:
     std::optional<QRectF> activeFullscreenFrame() override;
     void watchActiveWindow(std::function<void()> changed) override;
     std::optional<uint64_t> changeCount() override;
+    bool watchChanges(std::function<void()> changed) override;
 
 private:
     // The owner's name of a window, kept until its process or identity is read again.

@@ -229,6 +229,7 @@ std::optional<uint64_t> X11WindowState::changeCount() {
 
 void X11WindowState::takeEvent(const xcb_generic_event_t& event) {
     ++m_changes;
+    tellChange();
     switch (x11EventType(event)) {
     case XCB_PROPERTY_NOTIFY: {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);

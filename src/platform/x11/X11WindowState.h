@@ -108,6 +108,9 @@ public:
     // what the state holds; the events already on the socket are taken in first. None without a
     // connection, or while another thread holds the state.
     std::optional<uint64_t> changeCount();
+    // Runs `changed` on the main thread soon after the change count moved, once for a burst of
+    // events, whichever thread took them in. An empty function stops it. Call on the main thread.
+    void watchChanges(std::function<void()> changed);
 
     // The server's time, for requests that carry one; events meanwhile are taken in.
     xcb_timestamp_t serverTime(X11HeldWindows& held);
@@ -168,6 +171,8 @@ private:
     // Under `m_catchUpMutex`.
     void askCatchUp();
     void tellWatchers();
+    // Under the state's lock: an event was taken in.
+    void tellChange();
     // A pass of the state's own thread: brings the state up to date, then tells the watchers.
     void catchUp();
     void keepFront();
@@ -192,6 +197,8 @@ private:
     std::map<const void*, std::function<void()>> m_activeWatchers;
     std::unique_ptr<QObject> m_noticeContext;
     bool m_noticePending = false;
+    std::function<void()> m_changeWatcher;
+    bool m_changeNoticePending = false;
     // What `front` answers, guarded apart: it is never held across a request.
     mutable std::mutex m_frontMutex;
     X11FrontWindow m_front;

@@ -1,7 +1,7 @@
-// What the window state tells the main thread of the window in front. A change of the active
-// window or of a window's state is read on the state's own thread, which alone waits while
-// another client holds the server; the watchers hear of it once it is read, and the main thread
-// answers from that reading (`front`) without a question to the server.
+// What the window state tells the main thread: that something changed, and the window in front. A change of
+// the active window or of a window's state is read on the state's own thread, which alone waits while another
+// client holds the server; the watchers hear of it once it is read, and the main thread answers from that
+// reading (`front`) without a question to the server.
 #include "platform/x11/X11WindowState.h"
 
 #include "runtime/WorkerQueue.h"
@@ -35,6 +35,33 @@ void X11WindowState::watchActive(std::function<void()> changed, const void* watc
     // What is in front now is read for the new watcher, and told.
     if (watching)
         askCatchUp();
+}
+
+void X11WindowState::watchChanges(std::function<void()> changed) {
+    std::lock_guard lock(m_catchUpMutex);
+    m_changeWatcher = std::move(changed);
+    if (!m_noticeContext)
+        m_noticeContext = std::make_unique<QObject>();
+}
+
+void X11WindowState::tellChange() {
+    std::lock_guard lock(m_catchUpMutex);
+    if (!m_changeWatcher || !m_noticeContext || m_changeNoticePending || m_stopping)
+        return;
+    m_changeNoticePending = true;
+    QMetaObject::invokeMethod(
+        m_noticeContext.get(),
+        [this] {
+            std::function<void()> watcher;
+            {
+                std::lock_guard lock(m_catchUpMutex);
+                m_changeNoticePending = false;
+                watcher = m_changeWatcher;
+            }
+            if (watcher)
+                watcher();
+        },
+        Qt::QueuedConnection);
 }
 
 void X11WindowState::activeChanged() {
