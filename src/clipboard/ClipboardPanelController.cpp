@@ -98,8 +98,9 @@ bool ClipboardPanelController::isShown() const {
 }
 
 void ClipboardPanelController::statusClicked() {
-    // A strip fading out counts as closed: it comes back, and the keys typed after are its own.
-    if (isShown() && m_monitoring)
+    // A strip fading out counts as closed: it comes back, and the keys typed after are its own. One
+    // still to draw its first frame counts as open.
+    if (m_monitoring && m_panel && m_panel->isVisible())
         hide();
     else
         show();

@@ -202,11 +202,12 @@ TEST_F(ClipboardPanelControllerTest, KeysAfterAReturnThatWaitsForTheSearchFollow
     EXPECT_EQ(hotKeys.typedForFront(), (std::vector<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z}));
 }
 
-TEST_F(ClipboardPanelControllerTest, DISABLED_AHotKeyPressedWhileTheStripFadesOutOpensItAgain) {
+TEST_F(ClipboardPanelControllerTest, AHotKeyPressedWhileTheStripFadesOutOpensItAgain) {
     controller->show();
     animator.completeAll();
     controller->handleKey(Qt::Key_Escape);
-    ASSERT_TRUE(controller->isShown());
+    // Fading: on the screen until the fade ends
+    ASSERT_TRUE(controller->panel()->isVisible());
     controller->statusClicked();
     animator.completeAll();
     EXPECT_TRUE(controller->isShown());

@@ -190,8 +190,8 @@ protected:
     }
     // Types the strokes (each key of one pressed in turn, then let go in reverse) from a thread
     // of its own (xcb's connections take requests from any thread) at 40 keys a second, the pace
-    // of a quick typist, while the main thread runs on.
-    void typeQuickly(const std::vector<std::vector<xcb_keysym_t>>& strokes) {
+    // of a quick typist, while the main thread runs on, or is held until they have all come.
+    void typeQuickly(const std::vector<std::vector<xcb_keysym_t>>& strokes, bool mainThreadHeld = false) {
         std::vector<std::vector<xcb_keycode_t>> codes;
         for (const std::vector<xcb_keysym_t>& stroke : strokes) {
             codes.emplace_back();
@@ -209,6 +209,12 @@ protected:
             }
             done = true;
         });
+        if (mainThreadHeld) {
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // The last key's events reach the toolkit's connection meanwhile, to wait there
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 4 * waitMs));
         typist.join();
     }
@@ -457,12 +463,11 @@ TEST_F(ClipboardStrip, KeysTypedAfterAReturnThatWaitsForTheSearchFollowThePasteI
                      {XKB_KEY_o},
                      {XKB_KEY_p},
                      {XKB_KEY_y},
-                     {XKB_KEY_0},
-                     {XKB_KEY_5},
-                     {XKB_KEY_Return},
-                     {XKB_KEY_x},
-                     {XKB_KEY_y},
-                     {XKB_KEY_z}});
+                     {XKB_KEY_0}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return strip().model().query() == "copy0"; }, waitMs));
+        // A fast machine searches these within a key's time: with the main thread held over the
+        // rest, the Return surely waits for the search of "copy05", and the letters after it too
+        typeQuickly({{XKB_KEY_5}, {XKB_KEY_Return}, {XKB_KEY_x}, {XKB_KEY_y}, {XKB_KEY_z}}, true);
         EXPECT_TRUE(QTest::qWaitFor([&] { return written(typed) == before + "copy05xyz"; }, 3 * waitMs))
             << "try " << attempt
             << ": xterm got: " << written(typed).mid(before.size()).toPercentEncoding().constData();

@@ -70,7 +70,6 @@ public:
     // Press and release.
     bool tap(qint64 keyCode, qint64 modifiers);
     // The server's time the presses from now on tell (0: none).
-    void setPressTime(quint32 time) { m_pressTime = time; }
 
 private:
     std::optional<Id> idOf(const Combination& combination) const;

@@ -170,11 +170,7 @@ void X11HotKeys::readEvents() {
     settleHold();
     for (Item& item : m_reader->take())
         m_pending.push_back(std::move(item));
-    while (!m_pending.empty()) {
-        Item item = std::move(m_pending.front());
-        m_pending.pop_front();
-        handle(std::move(item));
-    }
+    handlePending();
 }
 
 void X11HotKeys::handle(Item item) {
@@ -294,9 +290,7 @@ void X11HotKeys::handlePress(const xcb_key_press_event_t& event) {
             return;
         entry.down = true;
         const Id pressedId = id;
-        m_pressTime = event.time;
         Q_EMIT pressed(pressedId);
-        m_pressTime = 0;
         return;
     }
 }
@@ -407,10 +401,22 @@ void X11HotKeys::takeHeldEvents(std::vector<Item>& passed) {
         m_pending.pop_front();
         const uint8_t type = item.event ? x11EventType(*item.event) : 0;
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(item.event.get());
-        if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && !isHotKeyEvent(*key))
+        if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && !isHotKeyEvent(*key)) {
             m_heldKeys.keep(*key);
-        else
-            passed.push_back(std::move(item));
+            continue;
+        }
+        passed.push_back(std::move(item));
+        // The keys after a hot key's press are for what it does: they wait for it, in order.
+        if (type == XCB_KEY_PRESS)
+            return;
+    }
+}
+
+void X11HotKeys::handlePending() {
+    while (!m_pending.empty()) {
+        Item item = std::move(m_pending.front());
+        m_pending.pop_front();
+        handle(std::move(item));
     }
 }
 
@@ -561,6 +567,7 @@ void X11HotKeys::releaseKeyboard(quint64 window) {
         m_passTo = target;
         for (Item& item : passed)
             handle(std::move(item));
+        handlePending();
         // Over now unless it waits for the hot key, the window's keyboard or its owner's word.
         endHoldOnceHotKeysAreUp();
         return;
@@ -626,6 +633,7 @@ void X11HotKeys::endHold() {
     m_passTo = XCB_WINDOW_NONE;
     for (Item& item : passed)
         handle(std::move(item));
+    handlePending();
 }
 
 void X11HotKeys::holdOver(std::uint64_t mark) {

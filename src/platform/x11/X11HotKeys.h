@@ -91,8 +91,11 @@ private:
     // Whether a key event is a hot key's own: the press of a grabbed combination, or the release
     // of a key a hot key's press holds down.
     bool isHotKeyEvent(const xcb_key_press_event_t& event) const;
-    // Keeps what the keyboard sent during a hold; every other event waits in `passed`.
+    // Keeps what the keyboard sent during a hold; every other event waits in `passed`. Stops after
+    // a hot key's press: what came after it waits in `m_pending`, for `handlePending`.
     void takeHeldEvents(std::vector<Item>& passed);
+    // Handles what was read and not handled yet, in order.
+    void handlePending();
     // Sends the held keys on to `window`; with `stopAtClosingKey`, the keys after a closing key's
     // press stay held, and the hold waits for the window's owner.
     void sendHeldKeys(xcb_window_t window, bool stopAtClosingKey = false);
