@@ -171,6 +171,15 @@ protected:
         return std::nullopt;
     }
 
+    // A hot key of the test's own, Control+Alt+J, and its keys.
+    std::optional<corvane::HotKeys::Id> registerControlAltJ() {
+        return app.platform().hotKeys->registerHotKey(ShortcutKit::Key::j.rawValue,
+                                                      HotKeyModifier::control | HotKeyModifier::option);
+    }
+    std::vector<xcb_keycode_t> controlAltJ() const {
+        return {input.keycode(XKB_KEY_Control_L), input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_j)};
+    }
+
     std::vector<xcb_keycode_t> stripHotKey() const {
         return {input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_Shift_L), input.keycode(XKB_KEY_v)};
     }
@@ -199,8 +208,7 @@ protected:
 TEST_F(KeyboardHolds, AnotherHotKeyLeavesTheKeyboardToTheProgramInFrontWhileItsActionHoldsTheMainThread) {
     ASSERT_NE(logger, XCB_WINDOW_NONE);
     corvane::HotKeys& hotKeys = *app.platform().hotKeys;
-    const std::optional<corvane::HotKeys::Id> id = hotKeys.registerHotKey(
-        ShortcutKit::Key::j.rawValue, HotKeyModifier::control | HotKeyModifier::option);
+    const std::optional<corvane::HotKeys::Id> id = registerControlAltJ();
     ASSERT_TRUE(id.has_value());
     // The action holds the main thread, as a blocking call would.
     QObject context;
@@ -211,8 +219,7 @@ TEST_F(KeyboardHolds, AnotherHotKeyLeavesTheKeyboardToTheProgramInFrontWhileItsA
         std::this_thread::sleep_for(2s);
         held = false;
     });
-    const std::vector<xcb_keycode_t> hotKey{input.keycode(XKB_KEY_Control_L), input.keycode(XKB_KEY_Alt_L),
-                                            input.keycode(XKB_KEY_j)};
+    const std::vector<xcb_keycode_t> hotKey = controlAltJ();
     const xcb_keycode_t letter = input.keycode(XKB_KEY_a);
     const qsizetype before = keysLogged().size();
 
@@ -490,16 +497,14 @@ TEST_F(KeyboardHolds, TheStripsHotKeyHeldThroughItsAutoRepeatOpensTheStripOnceAn
 TEST_F(KeyboardHolds, AHeldHotKeysRepeatsBeginNoHoldOfTheirOwn) {
     ASSERT_NE(logger, XCB_WINDOW_NONE);
     corvane::HotKeys& hotKeys = *app.platform().hotKeys;
-    const std::optional<corvane::HotKeys::Id> id = hotKeys.registerHotKey(
-        ShortcutKit::Key::j.rawValue, HotKeyModifier::control | HotKeyModifier::option);
+    const std::optional<corvane::HotKeys::Id> id = registerControlAltJ();
     ASSERT_TRUE(id.has_value());
     hotKeys.setHoldsKeyboard(*id, true);
     int presses = 0;
     QObject context;
     QObject::connect(&hotKeys, &corvane::HotKeys::pressed, &context,
                      [&](corvane::HotKeys::Id pressed) { presses += pressed == *id; });
-    const std::vector<xcb_keycode_t> hotKey{input.keycode(XKB_KEY_Control_L), input.keycode(XKB_KEY_Alt_L),
-                                            input.keycode(XKB_KEY_j)};
+    const std::vector<xcb_keycode_t> hotKey = controlAltJ();
     const qsizetype before = keysLogged().size();
     const Warnings warnings;
     for (xcb_keycode_t code : hotKey)
