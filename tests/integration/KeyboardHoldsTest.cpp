@@ -15,6 +15,7 @@
 #include "platform/HotKeys.h"
 #include "platform/Keyboard.h"
 #include "platform/ModifierBits.h"
+#include "platform/x11/X11HotKeyReader.h"
 #include "shelf/FilePanel.h"
 
 #include <QFile>
@@ -170,6 +171,15 @@ protected:
         return std::nullopt;
     }
 
+    // A hot key of the test's own, Control+Alt+J, and its keys.
+    std::optional<corvane::HotKeys::Id> registerControlAltJ() {
+        return app.platform().hotKeys->registerHotKey(ShortcutKit::Key::j.rawValue,
+                                                      HotKeyModifier::control | HotKeyModifier::option);
+    }
+    std::vector<xcb_keycode_t> controlAltJ() const {
+        return {input.keycode(XKB_KEY_Control_L), input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_j)};
+    }
+
     std::vector<xcb_keycode_t> stripHotKey() const {
         return {input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_Shift_L), input.keycode(XKB_KEY_v)};
     }
@@ -198,8 +208,7 @@ protected:
 TEST_F(KeyboardHolds, AnotherHotKeyLeavesTheKeyboardToTheProgramInFrontWhileItsActionHoldsTheMainThread) {
     ASSERT_NE(logger, XCB_WINDOW_NONE);
     corvane::HotKeys& hotKeys = *app.platform().hotKeys;
-    const std::optional<corvane::HotKeys::Id> id = hotKeys.registerHotKey(
-        ShortcutKit::Key::j.rawValue, HotKeyModifier::control | HotKeyModifier::option);
+    const std::optional<corvane::HotKeys::Id> id = registerControlAltJ();
     ASSERT_TRUE(id.has_value());
     // The action holds the main thread, as a blocking call would.
     QObject context;
@@ -210,8 +219,7 @@ TEST_F(KeyboardHolds, AnotherHotKeyLeavesTheKeyboardToTheProgramInFrontWhileItsA
         std::this_thread::sleep_for(2s);
         held = false;
     });
-    const std::vector<xcb_keycode_t> hotKey{input.keycode(XKB_KEY_Control_L), input.keycode(XKB_KEY_Alt_L),
-                                            input.keycode(XKB_KEY_j)};
+    const std::vector<xcb_keycode_t> hotKey = controlAltJ();
     const xcb_keycode_t letter = input.keycode(XKB_KEY_a);
     const qsizetype before = keysLogged().size();
 
@@ -530,6 +538,37 @@ TEST_F(KeyboardHolds, TheStripsHotKeyHeldThroughItsAutoRepeatOpensTheStripOnceAn
     EXPECT_TRUE(QTest::qWaitFor(isKeyboardFree, waitMs));
     input.type({XKB_KEY_Escape});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.panel()->isVisible(); }, waitMs));
+}
+
+// A hot key whose press freezes the keyboard, held down while the product is busy past a hold's
+// limit: its repeats begin no hold of their own. One would end at the limit, and the key, still
+// down, would run the action again; the keys after it still reach the program in front.
+TEST_F(KeyboardHolds, AHeldHotKeysRepeatsBeginNoHoldOfTheirOwn) {
+    ASSERT_NE(logger, XCB_WINDOW_NONE);
+    corvane::HotKeys& hotKeys = *app.platform().hotKeys;
+    const std::optional<corvane::HotKeys::Id> id = registerControlAltJ();
+    ASSERT_TRUE(id.has_value());
+    hotKeys.setHoldsKeyboard(*id, true);
+    int presses = 0;
+    QObject context;
+    QObject::connect(&hotKeys, &corvane::HotKeys::pressed, &context,
+                     [&](corvane::HotKeys::Id pressed) { presses += pressed == *id; });
+    const std::vector<xcb_keycode_t> hotKey = controlAltJ();
+    const qsizetype before = keysLogged().size();
+    const Warnings warnings;
+    for (xcb_keycode_t code : hotKey)
+        input.press(code);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, waitMs));
+    // (the fixed wait is the condition: the main thread busy past a hold's limit while the key repeats)
+    std::this_thread::sleep_for(X11HotKeyReader::holdLimit + 1s);
+    for (auto code = hotKey.rbegin(); code != hotKey.rend(); ++code)
+        input.release(*code);
+    input.type({XKB_KEY_a});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loggedInOrder({"A"}, before); }, waitMs))
+        << "the program in front got " << keysLogged().mid(before).join(' ').toStdString();
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(warnings.containing("too long").isEmpty())
+        << warnings.containing("too long").join('\n').toStdString();
 }
 
 TEST_F(KeyboardHolds, AKeyTypedWhileTheEscapeThatClosedTheStripIsStillDownReachesTheProgramInFront) {

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -549,7 +550,7 @@ TEST_F(X11Windows, ActivationsComeAsAPagersAndAWindowOnEveryDesktopSwitchesNoDes
         0);
 }
 
-TEST_F(X11Windows, APlainMoveMovesTheChangeCount) {
+TEST_F(X11Windows, APlainMoveOrMapMovesTheChangeCount) {
     const Program logo =
         start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("200x150+40+40")});
     ASSERT_FALSE(list.onScreenWindows().empty());
@@ -573,6 +574,18 @@ TEST_F(X11Windows, APlainMoveMovesTheChangeCount) {
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
     settle();
     EXPECT_TRUE(movesOn(before));
+
+    // Mapped, no property changed: openbox writes properties at every real map, so the notice is
+    // sent as the server sends it to whoever follows the window's structure
+    const std::optional<uint64_t> beforeMap = count();
+    xcb_map_notify_event_t map{};
+    map.response_type = XCB_MAP_NOTIFY;
+    map.event = map.window = logo.client.window;
+    char notice[32] = {};
+    std::memcpy(notice, &map, sizeof map);
+    xcb_send_event(desktop().connection(), 0, logo.client.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, notice);
+    settle();
+    EXPECT_TRUE(movesOn(beforeMap));
 }
 
 TEST(X11LaterRepliesTest, AReplyThatComesAfterTheFirstTickIsHandledAtALaterOne) {

@@ -112,6 +112,22 @@ TEST_F(ThumbnailCellTest, AMinimisedWindowWithAnEmptyPictureDrawsItsIcon) {
     EXPECT_GT(pixel.green(), pixel.blue());
 }
 
+// The icon badge casts its shadow on the picture, as far on the left as nothing does on the right.
+TEST_F(ThumbnailCellTest, TheIconBadgeCastsItsShadowOnThePicture) {
+    const QRectF room(0, 0, metrics.thumbWidth - 4, metrics.tileHeight() - 4);
+    QImage picture((room.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    auto shown = cell(window(), boxWith(picture));
+    ASSERT_TRUE(shown->showsIconBadge());
+    const QImage drawn = shown->grab().toImage();
+    const QRectF tile(shown->cellRect().topLeft(), QSizeF(metrics.thumbWidth, metrics.tileHeight()));
+    // The row just under the badge, under its middle and at the same place mirrored
+    const int y = static_cast<int>(tile.bottom() - 3);
+    const QColor shaded = drawn.pixelColor(static_cast<int>(tile.left() + 11), y);
+    const QColor bare = drawn.pixelColor(static_cast<int>(tile.right() - 11), y);
+    EXPECT_LT(shaded.lightness() + 20, bare.lightness()) << shaded.lightness() << " " << bare.lightness();
+}
+
 TEST_F(ThumbnailCellTest, AKeptTileIsDrawnAgainWhenWhatItShowsChanges) {
     // Given a cell drawn once with a blue picture
     QImage picture(160, 100, QImage::Format_ARGB32_Premultiplied);
