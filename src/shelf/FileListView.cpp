@@ -115,7 +115,12 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
     m_search->setPlaceholderText(QStringLiteral("Search"));
     m_search->setFrame(false);
     m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // The well shows through the field. Only its base is set: the text and placeholder colours
+    // stay those of the panel the list is put on later (a style sheet would keep the ones of the
+    // palette the field was made under, dark text on a dark panel).
+    QPalette clearBase = m_search->palette();
+    clearBase.setBrush(QPalette::Base, Qt::transparent);
+    m_search->setPalette(clearBase);
     m_search->setFont(shelfFont(*m_search, 11));
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setQuery(text); });
     searchLine->addWidget(m_search, 1);

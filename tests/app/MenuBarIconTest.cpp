@@ -1,29 +1,16 @@
 #include "app/MenuBarIcon.h"
 #include "core/TrayPicture.h"
+#include "support/Contrast.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-
 namespace corvane {
 namespace {
 
-double luminance(QColor colour) {
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing::contrast;
 
 // The pixels of the icon, laid on a panel of `panel`, that stand out from it by 3:1 or more.
 int legiblePixels(const QIcon& icon, QColor panel, QSize size = QSize(20, 16)) {

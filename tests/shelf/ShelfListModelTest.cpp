@@ -1,6 +1,7 @@
 #include "shelf/ShelfListModel.h"
 
 #include "core/Colors.h"
+#include "core/PanelBackground.h"
 #include "core/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeDefaultsFile.h"
@@ -14,13 +15,16 @@
 #include "shelf/FileShelf.h"
 #include "shelf/ShelfFont.h"
 #include "shelf/ShelfListing.h"
+#include "support/Contrast.h"
 #include "support/QtPrinting.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +358,48 @@ TEST_F(ShelfListModelTest, TheListsQuieterTextTakesTheSecondaryColourOfThePanelI
     ASSERT_FALSE(row.isSelected());
     EXPECT_EQ(row.ageColor().rgb(), secondary.rgb());
     EXPECT_NEAR(row.ageColor().alphaF(), secondary.alphaF() * 0.7, 0.01);
+}
+
+// The strongest contrast any pixel of `area` in `picture` has with the colour at `ground`.
+double strongestContrast(const QImage& picture, const QRect& area, const QPoint& ground) {
+    const QColor background = picture.pixelColor(ground);
+    double strongest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, corvane::testing::contrast(picture.pixelColor(x, y), background));
+    return strongest;
+}
+
+TEST_F(ShelfListModelTest, TheNamesAndTheSearchTextStandOutOnADarkPanel) {
+    // Given a list made first and then put on the dark panel, as the panels do, over a dark desktop
+    auto* view = new FileListView(*model, *shelf, shell, true, FileListActions{}, Qt::red);
+    const std::unique_ptr<QWidget> panel(makePanelBackground(PanelStyle::dark, view, 14));
+    panel->resize(230, 300);
+    panel->show();
+    // Activation hands the keyboard to the search field: it comes first.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    const auto drawn = [&] {
+        QImage picture(panel->size(), QImage::Format_RGB32);
+        picture.fill(QColor(20, 20, 22));
+        panel->render(&picture);
+        return picture;
+    };
+    QLineEdit& search = *view->searchField();
+    // Without the text cursor, which would stand out whatever the text's colour.
+    search.clearFocus();
+    const QRect field(search.mapTo(panel.get(), QPoint(0, 0)), search.size());
+    const QPoint wellGround(field.right() - 2, field.center().y());
+
+    // Then the placeholder, the typed query and a file's name each stand out from what lies behind
+    const QImage withPlaceholder = drawn();
+    EXPECT_GE(strongestContrast(withPlaceholder, field, wellGround), 3.0) << "placeholder";
+    search.setText(QStringLiteral("typed"));
+    EXPECT_GE(strongestContrast(drawn(), field, wellGround), 3.0) << "query";
+    const FileRowView& row = *view->rows().front();
+    const QPoint rowAt = row.mapTo(panel.get(), QPoint(0, 0));
+    // The name, between the icon and the age.
+    const QRect name(rowAt + QPoint(32, 0), QSize(row.width() - 80, row.height()));
+    EXPECT_GE(strongestContrast(withPlaceholder, name, rowAt + QPoint(2, 1)), 3.0) << "name";
 }
 
 } // namespace
