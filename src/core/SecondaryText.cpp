@@ -6,13 +6,18 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 namespace corvane {
 
 namespace {
 
-class SecondaryTextFollower final : public QObject {
+// Keeps one colour of a widget's palette made from its parent's text colour.
+class TextColourFollower final : public QObject {
 public:
-    explicit SecondaryTextFollower(QWidget& widget) : QObject(&widget), m_widget(widget) {
+    TextColourFollower(QWidget& widget, QPalette::ColorRole role, std::function<QColor(const QColor&)> colour)
+        : QObject(&widget), m_widget(widget), m_role(role), m_colour(std::move(colour)) {
         widget.installEventFilter(this);
         watchParent();
     }
@@ -38,22 +43,32 @@ private:
     void apply() {
         if (!m_parent)
             return;
-        const QColor wanted = secondaryColor(m_parent->palette().color(QPalette::WindowText));
+        const QColor wanted = m_colour(m_parent->palette().color(QPalette::WindowText));
         QPalette palette = m_widget.palette();
-        if (palette.color(QPalette::WindowText) == wanted)
+        if (palette.color(m_role) == wanted)
             return;
-        palette.setColor(QPalette::WindowText, wanted);
+        palette.setColor(m_role, wanted);
         m_widget.setPalette(palette);
     }
 
     QWidget& m_widget;
+    QPalette::ColorRole m_role;
+    std::function<QColor(const QColor&)> m_colour;
     QPointer<QWidget> m_parent;
 };
 
 } // namespace
 
 void followSecondaryText(QWidget& widget) {
-    new SecondaryTextFollower(widget);
+    new TextColourFollower(widget, QPalette::WindowText,
+                           [](const QColor& text) { return secondaryColor(text); });
+}
+
+void followTextTint(QWidget& widget, double opacity) {
+    new TextColourFollower(widget, QPalette::Window, [opacity](QColor text) {
+        text.setAlphaF(opacity);
+        return text;
+    });
 }
 
 } // namespace corvane

@@ -42,7 +42,7 @@ LayoutSettings::LayoutSettings(Settings& settings, SettingsActions& actions, QWi
     gapColumn->setSpacing(2);
     gapColumn->addWidget(new BoundSlider(settings, Keys::layoutGap, SettingRanges::layoutGap, "0", "24"));
     m_gapCaption = captionLabel(QString());
-    gapColumn->addWidget(m_gapCaption, 0, Qt::AlignRight);
+    gapColumn->addWidget(m_gapCaption, 0, Qt::AlignLeft);
     snapping.addRow(QStringLiteral("Gap between windows"), gap);
     followSetting(settings, Keys::layoutGap, m_gapCaption, [this] {
         m_gapCaption->setText(wholeNumberCaption(m_settings.layoutGap(), QStringLiteral(" px")));

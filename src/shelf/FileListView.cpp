@@ -130,9 +130,7 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, withAlpha(palette().color(QPalette::WindowText), 0.1 * 0.5));
-    divider->setPalette(dividerPalette);
+    followTextTint(*divider, 0.1 * 0.5);
     column->addWidget(divider);
 
     m_scroll = new QScrollArea(this);
@@ -180,9 +178,7 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
     m_footer->setObjectName(QStringLiteral("footer"));
     m_footer->setFont(shelfFont(*m_footer, 9.5));
     m_footer->setAutoFillBackground(true);
-    QPalette footerPalette = m_footer->palette();
-    footerPalette.setColor(QPalette::Window, withAlpha(palette().color(QPalette::WindowText), 0.05));
-    m_footer->setPalette(footerPalette);
+    followTextTint(*m_footer, 0.05);
     followSecondaryText(*m_footer);
     column->addWidget(m_footer);
 

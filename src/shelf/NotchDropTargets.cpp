@@ -1,12 +1,11 @@
 #include "shelf/NotchDropTargets.h"
 
 #include "runtime/Log.h"
+#include "shelf/ShelfTransfer.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
-
-#include <algorithm>
 
 namespace corvane {
 
@@ -26,12 +25,8 @@ DropTargetView::DropTargetView(QWidget* parent) : QWidget(parent) {
 }
 
 QList<QUrl> DropTargetView::fileURLs(const QMimeData* data) {
-    if (!data || !data->hasUrls())
-        return {};
-    const QList<QUrl> urls = data->urls();
-    const bool allFiles =
-        std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
-    return allFiles ? urls : QList<QUrl>{};
+    // The files among what is dragged: a drag of files and web addresses together still brings its files.
+    return data ? localFileUrls(*data) : QList<QUrl>{};
 }
 
 void DropTargetView::dragEnterEvent(QDragEnterEvent* event) {

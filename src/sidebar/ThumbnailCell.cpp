@@ -389,12 +389,13 @@ void ThumbnailCell::paintEvent(QPaintEvent*) {
     p.translate(tile.center());
     p.scale(scale, scale);
     p.translate(-tile.center());
+    // A dimmed tile casts a shadow as faint as itself.
+    p.setOpacity(m_presence * (isDimmed() ? dimmedOpacity : 1.0));
     if (!m_metrics.iconsOnly) {
         // The shadow deepens with the hover, as far as it has come.
         const double t = std::clamp(m_hoverProgress, 0.0, 1.0);
         drawCachedShadow(p, tile, thumbnailRadius, 0.15 + 0.20 * t, 2 + 4 * t, QPointF(0, 1 + 2 * t));
     }
-    p.setOpacity(m_presence * (isDimmed() ? dimmedOpacity : 1.0));
     p.drawImage(QPointF(tile.left() - margin, tile.top() - margin), layer);
     p.restore();
 

@@ -37,6 +37,12 @@ QEasingCurve evenly() {
 }
 const Seconds previewGrow{0.18};
 const Seconds previewMove{0.16};
+// The preview's growth and moves, and its fade in with the growth.
+QEasingCurve previewCurve() {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.2, 0.9), QPointF(0.3, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
 
 // The key whose flags-changed events move the trigger, and the flag that says it is down. The fn
 // trigger has no key of its own to check: only its flag counts.
@@ -423,15 +429,13 @@ void RadialSnapController::showPreview(const QRectF& rect, std::optional<QRectF>
     if (m_ringPanel)
         m_ringPanel->raise();
     movePreview(target, previewGrow);
-    m_services.animator.fade(panel, 1.0, previewGrow, evenly());
+    m_services.animator.fade(panel, 1.0, previewGrow, previewCurve());
     m_previewVisible = true;
 }
 
 void RadialSnapController::movePreview(const QRect& frame, Seconds duration) {
     m_previewTarget = frame;
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.2, 0.9), QPointF(0.3, 1.0), QPointF(1.0, 1.0));
-    m_services.animator.move(*m_previewPanel, frame, duration, curve);
+    m_services.animator.move(*m_previewPanel, frame, duration, previewCurve());
 }
 
 void RadialSnapController::hidePreview() {

@@ -31,6 +31,9 @@ TEST_F(LayoutSettingsTest, TheGapMovesInStepsOfTwoAndItsCaptionIsAWholeNumber) {
     EXPECT_EQ(page.gapCaption().text(), QStringLiteral("7 px"));
     settings->setLayoutGap(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(page.gapCaption().text(), QStringLiteral("0 px"));
+    // Under the slider, at its leading edge
+    show(page);
+    EXPECT_EQ(page.gapCaption().x(), gap->x());
 }
 
 TEST_F(LayoutSettingsTest, CardsTileAtOnceWhileThePickerOnlyChoosesForTheShortcut) {

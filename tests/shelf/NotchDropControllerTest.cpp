@@ -7,7 +7,10 @@
 #include "platform/fake/FakeScreens.h"
 #include "shelf/FileShelf.h"
 #include "shelf/NotchDropController.h"
+#include "shelf/NotchDropTargets.h"
 #include "shelf/NotchDropView.h"
+
+#include <QMimeData>
 
 #include <cmath>
 #include <numbers>
@@ -141,6 +144,12 @@ TEST_F(NotchDropControllerTest, AFileDragOpensTheCardAndADropDeliversOnceToTheTr
     EXPECT_EQ(drop.panel()->geometry(), QRect(532, 0, 448, 96));
     scheduler.advance(NotchDropController::collapseDelay);
     EXPECT_EQ(drop.panel()->geometry(), QRect(662, 0, 188, 32));
+}
+
+TEST(NotchDropTargets, ADragOfFilesAndWebAddressesTogetherBringsItsFiles) {
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile("/tmp/a.txt"), QUrl("https://example.org/")});
+    EXPECT_EQ(DropTargetView::fileURLs(&mixed), QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")});
 }
 
 TEST_F(NotchDropControllerTest, AReleaseOutsideHidesAndTheWatchCatchesAnUnreportedRelease) {

@@ -358,6 +358,11 @@ TEST_F(ShelfListModelTest, TheListsQuieterTextTakesTheSecondaryColourOfThePanelI
     ASSERT_FALSE(row.isSelected());
     EXPECT_EQ(row.ageColor().rgb(), secondary.rgb());
     EXPECT_NEAR(row.ageColor().alphaF(), secondary.alphaF() * 0.7, 0.01);
+    // and the footer's ground is that panel's text colour, faint
+    const QColor footerGround =
+        view->findChild<QWidget*>(QStringLiteral("footer"))->palette().color(QPalette::Window);
+    EXPECT_EQ(footerGround.rgb(), QColor(Qt::white).rgb());
+    EXPECT_NEAR(footerGround.alphaF(), 0.05, 0.01);
 }
 
 // The strongest contrast any pixel of `area` in `picture` has with the colour at `ground`.

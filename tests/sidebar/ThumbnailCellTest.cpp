@@ -167,6 +167,26 @@ TEST_F(ThumbnailCellTest, AKeptTileIsDrawnAgainWhenWhatItShowsChanges) {
     EXPECT_GT(dimmed.green(), 0);
 }
 
+TEST_F(ThumbnailCellTest, AMinimisedWindowsTileCastsAShadowAsFaintAsItself) {
+    QImage picture(160, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    auto shown = cell(window(), boxWith(picture));
+    const QRectF tile(shown->cellRect().topLeft(), QSizeF(metrics.thumbWidth, metrics.tileHeight()));
+    const QPoint under(static_cast<int>(tile.center().x()), static_cast<int>(tile.bottom() + 1));
+    const QPoint ground(static_cast<int>(tile.left() - 3), static_cast<int>(tile.bottom() + 1));
+    const auto shade = [&] {
+        const QImage drawn = shown->grab().toImage();
+        return drawn.pixelColor(under).alpha() - drawn.pixelColor(ground).alpha();
+    };
+    const int full = shade();
+    WindowInfo minimised = window();
+    minimised.isMinimized = true;
+    shown->setWindow(minimised);
+    const int dimmed = shade();
+    EXPECT_GT(full, 4);
+    EXPECT_NEAR(dimmed, full * 0.55, 2);
+}
+
 TEST_F(ThumbnailCellTest, TheStateBadgePrefersMinimisedOverHidden) {
     WindowInfo info = window();
     EXPECT_EQ(cell(info)->stateSymbol(), std::nullopt);

@@ -7,7 +7,9 @@
 #include "snapping/RadialDirection.h"
 #include "snapping/RadialSnapController.h"
 #include "support/FakeWindows.h"
+#include "support/MotionReference.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -279,6 +281,13 @@ TEST_F(RadialSnapControllerTest, ThePreviewGrowsOutOfTheWindowAndFollowsTheSelec
     bringUpRing();
     ASSERT_TRUE(radial().isPreviewVisible());
     EXPECT_EQ(radial().previewPanel()->frame(), windowFrame.toRect());
+    // It fades in along its growth's curve
+    const auto& fades = animator.pending();
+    const auto fade = std::find_if(fades.begin(), fades.end(), [&](const ManualAnimator::Fade& pending) {
+        return pending.panel == radial().previewPanel();
+    });
+    ASSERT_NE(fade, fades.end());
+    EXPECT_NEAR(fade->curve.valueForProgress(0.3), cubicBezier(0.2, 0.9, 0.3, 1.0, 0.3), 0.01);
     EXPECT_EQ(radial().previewTargetFrame(), area().toRect());
 
     input().movePointer(start + towards(RadialDirection::right));
