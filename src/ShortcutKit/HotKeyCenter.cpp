@@ -7,7 +7,7 @@
 #include "platform/Keyboard.h"
 
 #include <QKeyEvent>
-#include <QMenu>
+#include <QWidget>
 
 namespace corvane::ShortcutKit {
 
@@ -193,7 +193,9 @@ bool HotKeyCenter::handleMonitoredKeyEvent(QObject* receiver, QEvent* event) {
 }
 
 bool HotKeyCenter::handleMenuEvent(QObject* receiver, QEvent* event) {
-    if (qobject_cast<QMenu*>(receiver))
+    // Every pop-up of ours holds the keyboard while it shows: a menu, a picker's list.
+    const auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget && widget->isWindow() && widget->windowType() == Qt::Popup)
         menuVisibilityChanged(receiver, event->type() == QEvent::Show);
     return false;
 }

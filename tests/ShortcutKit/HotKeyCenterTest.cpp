@@ -5,6 +5,7 @@
 #include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakeKeyboard.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -120,6 +121,15 @@ TEST_F(HotKeyCenterTest, AShownMenuSwitchesToMatchingTheKeysItReceives) {
     menu.hide();
     EXPECT_EQ(center.mode(), Mode::normal);
     EXPECT_TRUE(system.isRegistered(Key::c.rawValue, controlOption));
+
+    // The same while a picker's list is open
+    QComboBox picker;
+    picker.addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    picker.show();
+    picker.showPopup();
+    EXPECT_EQ(center.mode(), Mode::menuOpen);
+    picker.hidePopup();
+    EXPECT_EQ(center.mode(), Mode::normal);
 }
 
 } // namespace
