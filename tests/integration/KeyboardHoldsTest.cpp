@@ -193,6 +193,19 @@ protected:
         return {input.keycode(XKB_KEY_Control_L), input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_j)};
     }
 
+    // A terminal in front that writes what is typed into it, as it comes, to a file.
+    xcb_window_t openTerminal() {
+        const QString typed = scratch.filePath("typed");
+        return programs.open(app.platform(), QStringLiteral("xterm"),
+                             {"-geometry", "60x10+0+0", "-e", "sh", "-c",
+                              QStringLiteral("stty raw -echo; exec dd bs=1 of='%1' 2>/dev/null").arg(typed)});
+    }
+    // What the terminal got so far.
+    QByteArray written() const {
+        QFile file(scratch.filePath("typed"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     std::vector<xcb_keycode_t> stripHotKey() const {
         return {input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_Shift_L), input.keycode(XKB_KEY_v)};
     }
@@ -426,16 +439,8 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
 
 TEST_F(KeyboardHolds, AHotKeyTypedAsTheStripFadesOrAfterOpensItAgainThoughTheMainThreadReadsItLate) {
     ClipboardPanelController& strip = app.state().clipboardPanel();
-    const QString typed = scratch.filePath("typed");
-    const xcb_window_t xterm =
-        programs.open(app.platform(), QStringLiteral("xterm"),
-                      {"-geometry", "60x10+0+0", "-e", "sh", "-c",
-                       QStringLiteral("stty raw -echo; exec dd bs=1 of='%1' 2>/dev/null").arg(typed)});
+    const xcb_window_t xterm = openTerminal();
     ASSERT_NE(xterm, XCB_WINDOW_NONE);
-    const auto written = [&] {
-        QFile file(typed);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     // The hot key, a, Escape, the hot key again `pause` later, b and c, all typed while the main
     // thread is held from before the first hot key.
     const auto closeAndPressAgain = [&](std::chrono::milliseconds pause) {
@@ -478,16 +483,8 @@ TEST_F(KeyboardHolds, AHotKeyTypedAsTheStripFadesOrAfterOpensItAgainThoughTheMai
 // second press opens it again (read as it fades), and x and y are its own.
 TEST_F(KeyboardHolds, TheStripsHotKeyHeldThroughItsRepeatsClosesTheStripOnceAndTheNextPressOpensItAgain) {
     ClipboardPanelController& strip = app.state().clipboardPanel();
-    const QString typed = scratch.filePath("typed");
-    const xcb_window_t xterm =
-        programs.open(app.platform(), QStringLiteral("xterm"),
-                      {"-geometry", "60x10+0+0", "-e", "sh", "-c",
-                       QStringLiteral("stty raw -echo; exec dd bs=1 of='%1' 2>/dev/null").arg(typed)});
+    const xcb_window_t xterm = openTerminal();
     ASSERT_NE(xterm, XCB_WINDOW_NONE);
-    const auto written = [&] {
-        QFile file(typed);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     input.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip.isShown() && strip.panel()->isActiveWindow(); }, waitMs));
 
