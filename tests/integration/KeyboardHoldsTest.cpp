@@ -55,13 +55,23 @@ public:
 
     // Presses the keys in order, lets them go in reverse, and waits until the server has them.
     void type(const std::vector<xcb_keycode_t>& combination) {
+        press(combination);
+        release(combination);
+    }
+    // Presses the keys in order and leaves them down.
+    void press(const std::vector<xcb_keycode_t>& combination) {
         for (xcb_keycode_t code : combination)
             xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
                                 0);
+        sync();
+    }
+    // Lets the keys go in reverse; without `waits`, what comes next may reach the server with them.
+    void release(const std::vector<xcb_keycode_t>& combination, bool waits = true) {
         for (auto code = combination.rbegin(); code != combination.rend(); ++code)
             xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
                                 0);
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        if (waits)
+            sync();
     }
     // Closes the program that made `window`, as a crash would.
     void closeProgramOf(xcb_window_t window) {
@@ -70,6 +80,9 @@ public:
     }
 
 private:
+    void sync() {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
     xcb_connection_t* m_connection;
 };
 
@@ -178,6 +191,19 @@ protected:
     }
     std::vector<xcb_keycode_t> controlAltJ() const {
         return {input.keycode(XKB_KEY_Control_L), input.keycode(XKB_KEY_Alt_L), input.keycode(XKB_KEY_j)};
+    }
+
+    // A terminal in front that writes what is typed into it, as it comes, to a file.
+    xcb_window_t openTerminal() {
+        const QString typed = scratch.filePath("typed");
+        return programs.open(app.platform(), QStringLiteral("xterm"),
+                             {"-geometry", "60x10+0+0", "-e", "sh", "-c",
+                              QStringLiteral("stty raw -echo; exec dd bs=1 of='%1' 2>/dev/null").arg(typed)});
+    }
+    // What the terminal got so far.
+    QByteArray written() const {
+        QFile file(scratch.filePath("typed"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::vector<xcb_keycode_t> stripHotKey() const {
@@ -413,16 +439,8 @@ TEST_F(KeyboardHolds, KeysTypedAfterTheKeyThatClosesTheStripGoOnToTheProgramInFr
 
 TEST_F(KeyboardHolds, AHotKeyTypedAsTheStripFadesOrAfterOpensItAgainThoughTheMainThreadReadsItLate) {
     ClipboardPanelController& strip = app.state().clipboardPanel();
-    const QString typed = scratch.filePath("typed");
-    const xcb_window_t xterm =
-        programs.open(app.platform(), QStringLiteral("xterm"),
-                      {"-geometry", "60x10+0+0", "-e", "sh", "-c",
-                       QStringLiteral("stty raw -echo; exec dd bs=1 of='%1' 2>/dev/null").arg(typed)});
+    const xcb_window_t xterm = openTerminal();
     ASSERT_NE(xterm, XCB_WINDOW_NONE);
-    const auto written = [&] {
-        QFile file(typed);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     // The hot key, a, Escape, the hot key again `pause` later, b and c, all typed while the main
     // thread is held from before the first hot key.
     const auto closeAndPressAgain = [&](std::chrono::milliseconds pause) {
@@ -458,6 +476,44 @@ TEST_F(KeyboardHolds, AHotKeyTypedAsTheStripFadesOrAfterOpensItAgainThoughTheMai
         << "the strip's search holds \"" << strip.model().query().toStdString() << "\"; xterm got \""
         << written().mid(before.size()).constData() << "\"";
     EXPECT_EQ(written(), before);
+}
+
+// The strip open, its hot key held down until the server repeats it, let go and pressed again,
+// then x and y typed, all while the main thread is held: the held key closes the strip once, the
+// second press opens it again (read as it fades), and x and y are its own.
+TEST_F(KeyboardHolds, TheStripsHotKeyHeldThroughItsRepeatsClosesTheStripOnceAndTheNextPressOpensItAgain) {
+    ClipboardPanelController& strip = app.state().clipboardPanel();
+    const xcb_window_t xterm = openTerminal();
+    ASSERT_NE(xterm, XCB_WINDOW_NONE);
+    input.type({XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_v});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.isShown() && strip.panel()->isActiveWindow(); }, waitMs));
+
+    // Held down past the server's delay: it repeats before it is let go.
+    const KeyRepeat repeat = app.platform().keyboard->keyRepeat();
+    const auto down =
+        std::chrono::duration_cast<std::chrono::milliseconds>(repeat.delay + 5 * repeat.interval);
+    int presses = 0;
+    QObject context;
+    QObject::connect(app.platform().hotKeys.get(), &corvane::HotKeys::pressed, &context, [&] { ++presses; });
+    typeWhileTheMainThreadIsHeld(down + 1000ms, [&] {
+        Typist typist(display);
+        if (!waitForTheHold())
+            return;
+        typist.press(stripHotKey());
+        // (the fixed wait is the condition: the key stays down until the server repeats it)
+        std::this_thread::sleep_for(down);
+        // Let go and pressed again at once, as a program typing for the user may: within the
+        // server's millisecond, like the release and press of a repeat.
+        typist.release(stripHotKey(), false);
+        typist.type(stripHotKey());
+        typist.type({input.keycode(XKB_KEY_x)});
+        typist.type({input.keycode(XKB_KEY_y)});
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isShown() && strip.model().query() == "xy"; }, waitMs))
+        << "the strip's search holds \"" << strip.model().query().toStdString() << "\"; xterm got \""
+        << written().constData() << "\"";
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(written(), "");
 }
 
 // The server's auto-repeat turned off while it lives, as on a keyboard that repeats nothing.

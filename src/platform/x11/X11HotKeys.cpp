@@ -257,8 +257,10 @@ void X11HotKeys::handle(Item item) {
             letKeyboardGoOn(hold);
     } else if (type == XCB_KEY_RELEASE) {
         const auto& release = reinterpret_cast<const xcb_key_release_event_t&>(*event);
-        // Without detectable auto-repeat a repeat is a release and a press with the same time.
-        if (!m_pending.empty() && m_pending.front().event) {
+        // Without detectable auto-repeat a repeat is a release and a press with the same time. With
+        // it, such a pair is the key let go and pressed again (as a program typing may, within a
+        // millisecond): the press acts.
+        if (!m_keyboard.repeatsArePresses() && !m_pending.empty() && m_pending.front().event) {
             const Event& next = m_pending.front().event;
             const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(*next);
             if (x11EventType(*next) == XCB_KEY_PRESS && press.detail == release.detail &&

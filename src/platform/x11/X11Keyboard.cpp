@@ -11,7 +11,7 @@ namespace corvane {
 
 X11Keyboard::X11Keyboard(const QByteArray& displayName) : m_x(displayName, X11Atoms::none) {
     m_connection = m_x.raw();
-    if (!m_x.isValid() || !X11Keymap::watchKeymapChanges(m_connection, false))
+    if (!m_x.isValid() || !X11Keymap::watchKeymapChanges(m_connection))
         return;
     xcb_flush(m_connection);
 }

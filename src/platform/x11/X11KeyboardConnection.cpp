@@ -16,8 +16,9 @@ X11KeyboardConnection::X11KeyboardConnection(const QByteArray& displayName, QObj
     if (!m_x.isValid() || m_x.root() == XCB_WINDOW_NONE)
         return;
     m_root = m_x.root();
+    m_xkbEventBase = X11Keymap::watchKeymapChanges(m_connection);
     // Repeats of a held key then come as presses alone, which are easy to tell apart.
-    m_xkbEventBase = X11Keymap::watchKeymapChanges(m_connection, true);
+    m_repeatsArePresses = m_xkbEventBase && X11Keymap::repeatAsPresses(m_connection);
     m_keymap = std::make_unique<X11Keymap>(m_connection);
     xcb_flush(m_connection);
     if (!onReadable)

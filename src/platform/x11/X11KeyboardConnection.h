@@ -15,9 +15,9 @@ class QSocketNotifier;
 namespace corvane {
 
 // A connection of its own for grabbing keys, with the keymap it reads them by: closing it gives
-// back every grab. It follows keymap changes, has a held key's repeats come as presses alone, and
-// calls `onReadable`, when given, on the main thread when events wait (without it, the owner reads
-// the events its own way). Main thread only.
+// back every grab. It follows keymap changes, has a held key's repeats come as presses alone where
+// the server can, and calls `onReadable`, when given, on the main thread when events wait (without
+// it, the owner reads the events its own way). Main thread only.
 class X11KeyboardConnection {
 public:
     X11KeyboardConnection(const QByteArray& displayName, QObject* owner, std::function<void()> onReadable);
@@ -33,6 +33,9 @@ public:
     // Only while connected.
     const X11Keymap& keymap() const { return *m_keymap; }
     bool hasKeymap() const { return m_keymap != nullptr; }
+    // Whether a held key repeats as presses alone; otherwise each repeat is a release and a press
+    // with the same time.
+    bool repeatsArePresses() const { return m_repeatsArePresses; }
 
     // Whether an event of this type says the keymap changed; then call `reloadKeymap`.
     bool isKeymapChange(uint8_t type) const;
@@ -69,6 +72,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     std::optional<uint8_t> m_xkbEventBase;
+    bool m_repeatsArePresses = false;
     std::unique_ptr<X11Keymap> m_keymap;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };

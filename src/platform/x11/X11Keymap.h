@@ -59,11 +59,13 @@ public:
     static bool setUpExtension(xcb_connection_t* connection);
     // The XKB event base of the connection, for telling its events apart; none without XKB.
     static std::optional<uint8_t> eventBase(xcb_connection_t* connection);
-    // Sets up XKB and asks it to announce keymap changes on the connection; with
-    // `detectableAutoRepeat`, a held key then repeats as presses without releases between them
-    // (without it the server sends a release and a press per repeat). The XKB event base; none
-    // when the server has no XKB.
-    static std::optional<uint8_t> watchKeymapChanges(xcb_connection_t* connection, bool detectableAutoRepeat);
+    // Sets up XKB and asks it to announce keymap changes on the connection. The XKB event base;
+    // none when the server has no XKB.
+    static std::optional<uint8_t> watchKeymapChanges(xcb_connection_t* connection);
+    // Asks XKB (set up already) for a held key's repeats as presses without releases between them
+    // on the connection (otherwise the server sends a release and a press per repeat); whether the
+    // server granted it.
+    static bool repeatAsPresses(xcb_connection_t* connection);
 
 private:
     void readModifierMasks();

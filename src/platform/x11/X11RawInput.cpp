@@ -30,7 +30,7 @@ X11RawInput::X11RawInput(const QByteArray& displayName) : m_x(displayName, X11At
     m_inputOpcode = *opcode;
     m_root = m_x.root();
 
-    m_xkbEventBase = X11Keymap::watchKeymapChanges(m_connection, false);
+    m_xkbEventBase = X11Keymap::watchKeymapChanges(m_connection);
     xcb_flush(m_connection);
 
     m_pixelRatio = primaryScreenPixelRatio();
