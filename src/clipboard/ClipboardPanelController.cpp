@@ -42,6 +42,13 @@ HotKeys::TypedKey typedKey(const QKeyEvent& event, bool press) {
     return {event.key(), event.nativeScanCode(), press};
 }
 
+// Whether the server's time of `event` comes before `time` (0: no time to go by), the clock
+// wrapping after 49 days.
+bool typedBefore(const QKeyEvent& event, quint32 time) {
+    const auto typed = static_cast<quint32>(event.timestamp());
+    return time != 0 && typed != 0 && static_cast<qint32>(typed - time) < 0;
+}
+
 } // namespace
 
 ClipboardPanelController::ClipboardPanelController(Services services)
@@ -206,6 +213,8 @@ void ClipboardPanelController::show() {
 }
 
 void ClipboardPanelController::hide() {
+    // Closed by the hot key: keys typed into the strip before it and read only now were the strip's.
+    m_closedByPressAt = m_services.hotKeys ? m_services.hotKeys->pressTime() : 0;
     // Keys typed after the one that closed it were never the strip's: the program in front has
     // them after those the keyboard's hold kept, which were typed before them.
     std::vector<HotKeys::TypedKey> after;
@@ -415,7 +424,10 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
         if (m_givingHeldKeys)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        // Typed after the key that closed the strip, before the keyboard went back.
+        // Typed after the key that closed the strip, before the keyboard went back. One typed before
+        // the hot key that closed it (the main thread late) was the strip's, and goes with it.
+        if (!m_monitoring && typedBefore(*key, m_closedByPressAt))
+            return true;
         if (!m_monitoring) {
             m_keyboard.keysAfterClosing({typedKey(*key, press)});
             return true;

@@ -141,6 +141,8 @@ private:
     std::unique_ptr<PanelMotion> m_motion;
     QPointer<ClipboardView> m_view;
     bool m_monitoring = false;
+    // The server's time of the hot key's press that closed the strip last (0: something else did).
+    quint32 m_closedByPressAt = 0;
     // The application's key events pass through this from the first opening on: those the strip
     // has after it closed are the program in front's.
     bool m_filtering = false;

@@ -56,6 +56,8 @@ public:
     virtual bool isHeldByOwnKeyTap(qint64 keyCode, qint64 modifiers) = 0;
     // Why the latest registration that gave none was refused.
     Refusal lastRefusal() const { return m_lastRefusal; }
+    // While `pressed` is emitted: the server's time of the press in milliseconds; 0 otherwise.
+    quint32 pressTime() const { return m_pressTime; }
 
     // Takes the whole keyboard for the product until `releaseKeyboard`, for a window of ours that
     // is about to take the keyboard: keys typed before it has it neither reach the program in
@@ -93,6 +95,7 @@ Q_SIGNALS:
 
 protected:
     Refusal m_lastRefusal = Refusal::failed;
+    quint32 m_pressTime = 0;
 };
 
 } // namespace corvane

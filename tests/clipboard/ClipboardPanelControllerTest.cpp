@@ -2,6 +2,7 @@
 #include "clipboard/ClipCard.h"
 #include "clipboard/ClipboardHistory.h"
 #include "core/StatusItems.h"
+#include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakePanelWindowing.h"
 #include "support/AppFixture.h"
 #include "support/MotionReference.h"
@@ -200,6 +201,29 @@ TEST_F(ClipboardPanelControllerTest, KeysAfterAReturnThatWaitsForTheSearchFollow
     EXPECT_TRUE(hotKeys.typedForFront().empty());
     paste.heldPastes.front()();
     EXPECT_EQ(hotKeys.typedForFront(), (std::vector<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z}));
+}
+
+TEST_F(ClipboardPanelControllerTest, KeysTypedIntoTheStripBeforeTheHotKeyThatClosedItGoWithIt) {
+    FakeHotKeys& hotKeys = *platform->fakeHotKeys;
+    const std::optional<HotKeys::Id> id = hotKeys.registerHotKey(9, 0x800);
+    ASSERT_TRUE(id);
+    QObject::connect(&hotKeys, &HotKeys::pressed, controller.get(), [&] { controller->statusClicked(); });
+    controller->show();
+    animator.completeAll();
+    // The hot key pressed at the server's time 1000 closes the strip before the main thread has
+    // read the keys typed into it at 990 and 1010
+    hotKeys.setPressTime(1000);
+    ASSERT_TRUE(hotKeys.press(9, 0x800));
+    ASSERT_FALSE(controller->isShown() && controller->panel()->alphaValue() > 0);
+    QLineEdit* field = controller->view()->searchField();
+    for (const auto& [key, time] : {std::pair{Qt::Key_A, 990}, std::pair{Qt::Key_B, 1010}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key).toLower()));
+        press.setTimestamp(time);
+        QCoreApplication::sendEvent(field, &press);
+    }
+    // The one typed before it was the strip's; the one after it, the program in front's
+    EXPECT_EQ(hotKeys.typedForFront(), std::vector<int>{Qt::Key_B});
+    EXPECT_TRUE(field->text().isEmpty());
 }
 
 TEST_F(ClipboardPanelControllerTest, AHotKeyPressedWhileTheStripFadesOutOpensItAgain) {

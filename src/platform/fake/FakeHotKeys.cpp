@@ -103,7 +103,9 @@ bool FakeHotKeys::press(qint64 keyCode, qint64 modifiers) {
     const auto id = idOf({keyCode, modifiers});
     if (!id)
         return false;
+    m_pressTime = m_nextPressTime;
     Q_EMIT pressed(*id);
+    m_pressTime = 0;
     return true;
 }
 

@@ -70,9 +70,11 @@ public:
     // Press and release.
     bool tap(qint64 keyCode, qint64 modifiers);
     // The server's time the presses from now on tell (0: none).
+    void setPressTime(quint32 time) { m_nextPressTime = time; }
 
 private:
     std::optional<Id> idOf(const Combination& combination) const;
+    quint32 m_nextPressTime = 0;
 
     std::map<Id, Combination> m_registered;
     std::set<Id> m_holdsKeyboard;

@@ -292,7 +292,9 @@ void X11HotKeys::handlePress(const xcb_key_press_event_t& event) {
             return;
         entry.down = true;
         const Id pressedId = id;
+        m_pressTime = event.time;
         Q_EMIT pressed(pressedId);
+        m_pressTime = 0;
         return;
     }
 }
