@@ -4,11 +4,11 @@
 
 namespace corvane {
 
-void ManualAnimator::fade(FloatingPanel& panel, double alpha, Seconds duration,
+void ManualAnimator::fade(FloatingPanel& panel, double alpha, Seconds duration, const QEasingCurve& curve,
                           std::function<void()> completion) {
     panel.setFadeTarget(alpha);
     m_pending.push_back(Fade{QPointer<FloatingPanel>(&panel), alpha, panel.fadeDuration(duration, alpha),
-                             std::move(completion)});
+                             curve, std::move(completion)});
 }
 
 void ManualAnimator::move(FloatingPanel& panel, const QRect& frame, Seconds duration,

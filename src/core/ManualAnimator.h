@@ -16,10 +16,11 @@ public:
         QPointer<FloatingPanel> panel;
         double alpha = 0;
         Seconds duration{0};
+        QEasingCurve curve;
         std::function<void()> completion;
     };
 
-    void fade(FloatingPanel& panel, double alpha, Seconds duration,
+    void fade(FloatingPanel& panel, double alpha, Seconds duration, const QEasingCurve& curve,
               std::function<void()> completion = {}) override;
     // Moves wait like fades; a newer move or stopMove of the same panel ends the older one where it
     // stands (its completion runs at the next `completeAll`).

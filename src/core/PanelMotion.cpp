@@ -70,7 +70,7 @@ void PanelMotion::run(const QRect& frame, double alpha, Seconds duration, const 
     };
     if (slides)
         m_animator.move(*m_panel, frame, duration, curve, finish);
-    m_animator.fade(*m_panel, alpha, duration, finish);
+    m_animator.fade(*m_panel, alpha, duration, curve, finish);
 }
 
 void PanelMotion::jump(const QRect& frame) {

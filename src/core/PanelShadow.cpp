@@ -54,6 +54,13 @@ void blur(std::vector<float>& plane, QSize size, int reach) {
     }
 }
 
+// The half width of each of the three boxes that blur over `radius` pixels: the radius is where
+// the shadow has all but gone, two standard deviations.
+int blurReach(double radius) {
+    const double sigma = std::max(radius, 0.0) / 2;
+    return std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+}
+
 // The least and most value of a mask over any rectangle, read from those of small square cells:
 // over the cells the rectangle touches.
 class MaskRanges {
@@ -123,9 +130,7 @@ QImage PanelShadow::picture(const QPainterPath& outline, QSize size, double pixe
         return image;
     const QImage shade = coverage(outline.translated(offset * pixelRatio), size);
     const QImage covered = coverage(outline, size);
-    // The radius is where the shadow has all but gone: two standard deviations.
-    const double sigma = std::max(radius, 0.0) * pixelRatio / 2;
-    const int reach = std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    const int reach = blurReach(radius * pixelRatio);
     const int halo = 3 * reach;
     const float strength = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
 
@@ -174,6 +179,33 @@ QImage PanelShadow::picture(const QPainterPath& outline, QSize size, double pixe
         }
     }
     return image;
+}
+
+OutlineShadow outlineShadow(const QImage& picture, double opacity, double radius) {
+    const int reach = blurReach(radius);
+    const int margin = 3 * reach;
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize size = source.size().grownBy(QMargins(margin, margin, margin, margin));
+    std::vector<float> plane(static_cast<std::size_t>(size.width()) * size.height(), 0.0f);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            plane[static_cast<std::size_t>(y + margin) * size.width() + x + margin] =
+                qAlpha(line[x]) / 255.0f;
+    }
+    blur(plane, size, reach);
+    const float strength = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const float alpha =
+                std::clamp(plane[static_cast<std::size_t>(y) * size.width() + x] * strength, 0.0f, 1.0f);
+            line[x] = qRgba(0, 0, 0, static_cast<int>(alpha * 255.0f + 0.5f));
+        }
+    }
+    image.setDevicePixelRatio(picture.devicePixelRatio());
+    return {image, margin};
 }
 
 void PanelShadow::paint(QPainter& painter, const QPainterPath& outline) const {

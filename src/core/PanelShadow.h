@@ -38,4 +38,13 @@ struct PanelShadow {
     friend bool operator==(const PanelShadow&, const PanelShadow&) = default;
 };
 
+// The shadow a picture casts by its own outline: black at `opacity` where the picture is opaque,
+// blurred over `radius` pixels. The image is larger than the picture by `margin` pixels on every
+// side and keeps its pixel ratio.
+struct OutlineShadow {
+    QImage image;
+    int margin = 0;
+};
+OutlineShadow outlineShadow(const QImage& picture, double opacity, double radius);
+
 } // namespace corvane

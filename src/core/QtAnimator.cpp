@@ -45,7 +45,7 @@ QString motionName(const QByteArray& property) {
 }
 } // namespace
 
-void QtAnimator::fade(FloatingPanel& panel, double alpha, Seconds duration,
+void QtAnimator::fade(FloatingPanel& panel, double alpha, Seconds duration, const QEasingCurve& curve,
                       std::function<void()> completion) {
     // A running fade stops where it is; its completion still runs, once it is gone.
     if (auto* running = panel.findChild<QPropertyAnimation*>(fadeName, Qt::FindDirectChildrenOnly)) {
@@ -59,6 +59,7 @@ void QtAnimator::fade(FloatingPanel& panel, double alpha, Seconds duration,
     animation->setObjectName(fadeName);
     animation->setStartValue(panel.shownOpacity());
     animation->setEndValue(alpha);
+    animation->setEasingCurve(curve);
     const double ms = sanitizedDelay(panel.fadeDuration(duration, alpha)).count() * 1000.0;
     animation->setDuration(static_cast<int>(std::lround(std::min(ms, 3'600'000.0))));
     whenGone(*animation, std::move(completion));

@@ -12,7 +12,7 @@ class QtAnimator final : public QObject, public Animator {
 public:
     explicit QtAnimator(QObject* parent = nullptr) : QObject(parent) {}
 
-    void fade(FloatingPanel& panel, double alpha, Seconds duration,
+    void fade(FloatingPanel& panel, double alpha, Seconds duration, const QEasingCurve& curve,
               std::function<void()> completion = {}) override;
     void move(FloatingPanel& panel, const QRect& frame, Seconds duration, const QEasingCurve& curve,
               std::function<void()> completion = {}) override;

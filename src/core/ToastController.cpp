@@ -94,7 +94,7 @@ void ToastController::show(const QString& message, const QString& symbol) {
     m_panel->setAlphaValue(0);
     m_panel->show();
     m_panel->raise();
-    m_animator.fade(*m_panel, 1.0, fadeInDuration);
+    m_animator.fade(*m_panel, 1.0, fadeInDuration, QEasingCurve(QEasingCurve::Linear));
 
     hideAfterDelay(m_hideTask.renew());
 }
@@ -106,7 +106,7 @@ QCoro::Task<void> ToastController::hideAfterDelay(CancellationToken token) {
     if (!m_panel)
         co_return;
     QPointer<FloatingPanel> panel(m_panel.get());
-    m_animator.fade(*panel, 0.0, fadeOutDuration, [panel] {
+    m_animator.fade(*panel, 0.0, fadeOutDuration, QEasingCurve(QEasingCurve::Linear), [panel] {
         // A toast shown during the fade has raised the opacity again and keeps the panel up.
         if (panel && panel->alphaValue() == 0.0)
             panel->hide();

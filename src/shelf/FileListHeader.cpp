@@ -181,7 +181,6 @@ void FileListHeader::refresh() {
     m_trash->setVisible(m_model.source().isTray() && !m_shelf.tray().isEmpty());
     const QString title = shownName(m_model.title());
     m_title->setText(title);
-    m_title->setToolTip(title);
     m_count->setText(countText(m_model.totalCount()));
     m_symbol->update();
 }

@@ -126,7 +126,7 @@ FileListView::FileListView(ShelfListModel& model, FileShelf& shelf, SystemShell&
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, withAlpha(palette().color(QPalette::WindowText), 0.1));
+    dividerPalette.setColor(QPalette::Window, withAlpha(palette().color(QPalette::WindowText), 0.1 * 0.5));
     divider->setPalette(dividerPalette);
     column->addWidget(divider);
 

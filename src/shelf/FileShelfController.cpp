@@ -277,7 +277,7 @@ void FileShelfController::closePopover() {
     m_popoverSource.reset();
     QPointer<FilePanel> panel(m_popover.get());
     // A popover presented again during the fade takes the motion over, and stays.
-    m_popoverMotion->run(m_popoverMotion->target(), 0.0, Seconds(0.1), PanelMotion::easeInEaseOut(), [panel] {
+    m_popoverMotion->run(m_popoverMotion->target(), 0.0, Seconds(0.1), PanelMotion::standard(), [panel] {
         if (panel && panel->alphaValue() == 0)
             panel->hide();
     });
@@ -395,7 +395,7 @@ void FileShelfController::openFloating(const ShelfSource& source) {
     panel->setAlphaValue(0);
     panel->show();
     panel->raise();
-    m_services.animator.fade(*panel, 1.0, Seconds(0.16));
+    m_services.animator.fade(*panel, 1.0, Seconds(0.16), PanelMotion::standard());
 
     FilePanel* raw = panel.get();
     connect(raw, &FilePanel::frameMoved, this, [this, raw, source] { saveFrame(*raw, source); });

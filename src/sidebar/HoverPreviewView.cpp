@@ -4,6 +4,7 @@
 #include "core/Colors.h"
 #include "core/ContinuousCorners.h"
 #include "sidebar/HoverPreviewModel.h"
+#include "sidebar/SidebarPainting.h"
 #include "windows/ThumbnailService.h"
 
 #include <QApplication>
@@ -140,9 +141,8 @@ void HoverPreviewView::paintEvent(QPaintEvent*) {
                      detailMetrics.elidedText(detail, Qt::ElideRight, textWidth));
 
     // A hairline just inside the card's edge.
-    const QPainterPath edge =
-        continuousRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cardRadius);
-    painter.strokePath(edge, QPen(QColor(255, 255, 255, 31), 0.5));
+    SidebarPainting::strokeInside(painter, rect(), cardRadius, SidebarPainting::withAlpha(Qt::white, 0.12),
+                                  0.5);
 }
 
 } // namespace corvane

@@ -164,8 +164,6 @@ void SidebarController::installHostView() {
     const PanelStyle style = m_services.settings.panelStyle();
     m_style = style;
     auto* view = new SidebarView(m_services, *m_model);
-    QPointer<SidebarController> owner(this);
-    view->setGreatestHeight([owner] { return owner ? owner->greatestHeight() : 0.0; });
     view->setShelfRows(new ShelfRowsView(m_services.shelf,
                                          SidebarMetrics::thumbWidthFor(m_services.settings.thumbnailSize())));
     QPointer<SidebarController> self(this);
@@ -214,19 +212,6 @@ std::optional<ScreenInfo> SidebarController::targetScreen() const {
     return screens.mainScreen();
 }
 
-SidebarMetrics SidebarController::makeMetrics() const {
-    SidebarMetrics metrics = SidebarMetrics::current(m_services);
-    metrics.greatestHeight = greatestHeight();
-    return metrics;
-}
-
-double SidebarController::greatestHeight() const {
-    std::optional<ScreenInfo> screen = m_currentScreen;
-    if (!screen)
-        screen = m_services.platform.screens->mainScreen();
-    return screen ? SidebarGeometry::maximumHeightShare * topLeftVisibleFrame(*screen).height() : 0;
-}
-
 std::vector<WindowInfo> SidebarController::visibleWindows() const {
     return shownWindows(m_services.windows.windows(), m_services.settings);
 }
@@ -237,7 +222,7 @@ QRect SidebarController::panelFrame() const {
         screen = m_services.platform.screens->mainScreen();
     if (!screen)
         return m_motion->target();
-    const SidebarMetrics metrics = makeMetrics();
+    const SidebarMetrics metrics = SidebarMetrics::current(m_services);
     const int windowCount = static_cast<int>(visibleWindows().size());
     const int workspaceCount = static_cast<int>(m_services.workspaces.workspaces().size());
     return SidebarGeometry::stripFrame(topLeftVisibleFrame(*screen), metrics.panelWidth(),
@@ -352,7 +337,7 @@ void SidebarController::conceal(bool animated) {
         paintAheadSoon();
         return;
     }
-    const QRect hidden = SidebarGeometry::hiddenFrame(m_motion->target(), m_services.settings.sidebarEdge());
+    const QRect hidden = SidebarGeometry::hiddenFrame(m_panel->frame(), m_services.settings.sidebarEdge());
     m_motion->run(hidden, 0.0, concealDuration, PanelMotion::easeIn(), [this] {
         // A reveal that overtook the conceal keeps the strip up.
         if (m_isRevealed)

@@ -96,9 +96,6 @@ public:
 private:
     void installHostView();
     std::optional<ScreenInfo> targetScreen() const;
-    SidebarMetrics makeMetrics() const;
-    // The tallest the strip may be on its current screen.
-    double greatestHeight() const;
     bool currentSpaceIsFullscreen() const;
     // The active window, on the strip's screen, is shown full-screen (read afresh).
     bool activeWindowIsFullscreen() const;

@@ -62,7 +62,7 @@ void SidebarFooter::paintEvent(QPaintEvent*) {
     QFont font = this->font();
     // Pixel sizes are whole numbers: the name is set at twice its 8.5 points and drawn at half scale.
     font.setPixelSize(17);
-    font.setWeight(QFont::Black);
+    font.setWeight(QFont::ExtraBold);
     p.save();
     p.scale(0.5, 0.5);
     p.setFont(font);

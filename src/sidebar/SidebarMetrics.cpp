@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace corvane {
 
@@ -82,15 +81,8 @@ int SidebarMetrics::workspaceRows(int workspaceCount) const {
     return rowsFor(std::max(0, workspaceCount) + 1, chipsPerRow());
 }
 
-int SidebarMetrics::workspaceRowLimit() const {
-    if (!(greatestHeight > 0))
-        return std::numeric_limits<int>::max();
-    const double room = greatestHeight / 3;
-    return std::max(1, static_cast<int>((room + chipSpacing) / (chipSide + chipSpacing)));
-}
-
 double SidebarMetrics::workspacesHeight(int workspaceCount) const {
-    return stacked(std::min(workspaceRows(workspaceCount), workspaceRowLimit()), chipSide, chipSpacing);
+    return stacked(workspaceRows(workspaceCount), chipSide, chipSpacing);
 }
 
 double SidebarMetrics::workspacesSectionHeight(int workspaceCount) const {

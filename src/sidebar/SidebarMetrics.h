@@ -19,9 +19,6 @@ struct SidebarMetrics {
     int fileRowCount = 0;
     bool showWorkspaces = true;
     bool iconsOnly = false;
-    // The tallest the strip may be on its screen; 0 when unknown, which leaves the chip area
-    // unbounded.
-    double greatestHeight = 0;
 
     bool operator==(const SidebarMetrics&) const = default;
 
@@ -62,11 +59,7 @@ struct SidebarMetrics {
     double cellHeight() const { return tileHeight() + (showTitles ? titleRowHeight + titleSpacing : 0); }
 
     // --- Sections, top to bottom ---
-    // Rows of chips the chip area shows at most: as many whole rows as fit in a third of the
-    // greatest height (at least one); unbounded without a greatest height.
-    int workspaceRowLimit() const;
-    // The chip area: the whole grid up to `workspaceRowLimit` rows; beyond, it stops growing and
-    // scrolls, so the windows keep their room whatever the number of workspaces.
+    // The chip area: the whole grid.
     double workspacesHeight(int workspaceCount) const;
     // Rows of the whole grid.
     int workspaceRows(int workspaceCount) const;

@@ -2,10 +2,6 @@
 
 #include "sidebar/StripMotion.h"
 
-#include <QWheelEvent>
-
-#include <climits>
-
 #include "shelf/FileShelf.h"
 
 #include "core/AppIcons.h"
@@ -126,16 +122,9 @@ void SidebarView::setShelfRows(QWidget* rows) {
     relayout();
 }
 
-void SidebarView::setGreatestHeight(std::function<double()> greatestHeight) {
-    m_greatestHeight = std::move(greatestHeight);
-    reload();
-}
-
 void SidebarView::reload() {
     const Settings& settings = m_services.settings;
     m_metrics = SidebarMetrics::current(m_services);
-    if (m_greatestHeight)
-        m_metrics.greatestHeight = m_greatestHeight();
     m_accent = stripAccent(settings);
     m_visible = shownWindows(m_services.windows.windows(), settings);
     m_workspaces = m_metrics.showWorkspaces ? m_services.workspaces.workspaces() : std::vector<Workspace>{};
@@ -181,24 +170,20 @@ void SidebarView::rebuildWindowCells() {
         });
 }
 
-std::pair<int, int> SidebarView::shownChipRange() const {
-    const int count = static_cast<int>(m_workspaces.size());
-    const int columns = m_metrics.chipsPerRow();
-    const int shownRows = std::min(m_metrics.workspaceRows(count), m_metrics.workspaceRowLimit());
-    const int first = m_firstChipRow * columns;
-    const int end =
-        static_cast<int>(std::min<qint64>(count + 1, qint64(first) + qint64(shownRows) * columns));
-    return {first, end};
+int SidebarView::shownChipCount() const {
+    const qint64 positions = qint64(m_workspaces.size()) + 1;
+    const double room = height() - SidebarMetrics::topGap + SidebarMetrics::chipSpacing;
+    const double rows = std::ceil(room / (SidebarMetrics::chipSide + SidebarMetrics::chipSpacing));
+    if (!m_metrics.showWorkspaces || !(rows > 0))
+        return 0;
+    return static_cast<int>(std::min<double>(double(positions), rows * m_metrics.chipsPerRow()));
 }
 
 void SidebarView::rebuildWorkspaceChips() {
-    // However many workspaces there are, only the rows the area shows get widgets.
     const int count = static_cast<int>(m_workspaces.size());
-    const int hiddenRows = m_metrics.workspaceRows(count) - m_metrics.workspaceRowLimit();
-    m_firstChipRow = std::clamp(m_firstChipRow, 0, std::max(0, hiddenRows));
-    const auto [first, end] = shownChipRange();
-    const auto from = m_workspaces.begin() + std::clamp(first, 0, count);
-    const std::vector<Workspace> shown(from, m_workspaces.begin() + std::clamp(end, first, count));
+    m_shownChips = shownChipCount();
+    const std::vector<Workspace> shown(m_workspaces.begin(),
+                                       m_workspaces.begin() + std::min(m_shownChips, count));
     reconcileWidgets(
         m_chips, shown, [](const Workspace& workspace) { return workspace.id; },
         [](WorkspaceChip& chip, const Workspace& workspace) { chip.setWorkspace(workspace); },
@@ -207,39 +192,10 @@ void SidebarView::rebuildWorkspaceChips() {
             chip->setAnimator(&m_services.animator);
             chip->setAcceptDrops(true);
             chip->installEventFilter(this);
-            // What the strip shows at first, or scrolls to, is there; a workspace added comes in.
-            if (isVisible() && !m_scrollingChips)
-                StripMotion::arrive(m_services.animator, *chip);
             return chip;
         },
-        [this](WorkspaceChip& chip) {
-            StripMotion::leave(m_services.animator, chip, isVisible() && !m_scrollingChips);
-        });
-    m_addChip->setVisible(m_metrics.showWorkspaces && end == count + 1);
-}
-
-void SidebarView::scrollChipRows(int rows) {
-    const int before = m_firstChipRow;
-    m_firstChipRow = static_cast<int>(std::clamp<qint64>(qint64(m_firstChipRow) + rows, 0, INT_MAX));
-    m_scrollingChips = true;
-    rebuildWorkspaceChips();
-    m_scrollingChips = false;
-    if (m_firstChipRow == before)
-        return;
-    applyModel();
-    relayout();
-    update();
-}
-
-void SidebarView::wheelEvent(QWheelEvent* event) {
-    const SidebarLayout layout = sectionLayout();
-    const int steps = event->angleDelta().y() / 120;
-    if (!layout.workspaces.contains(event->position()) || steps == 0) {
-        QWidget::wheelEvent(event);
-        return;
-    }
-    scrollChipRows(-steps);
-    event->accept();
+        [this](WorkspaceChip& chip) { StripMotion::leave(m_services.animator, chip, false); });
+    m_addChip->setVisible(m_metrics.showWorkspaces && m_shownChips == count + 1);
 }
 
 void SidebarView::rebuildDesktopChips() {
@@ -261,11 +217,9 @@ void SidebarView::rebuildDesktopChips() {
             // A new chip shows as it is; only changes move.
             mark(*chip, space);
             chip->setAnimator(&m_services.animator);
-            if (isVisible())
-                StripMotion::arrive(m_services.animator, *chip);
             return chip;
         },
-        [this](DesktopChip& chip) { StripMotion::leave(m_services.animator, chip, isVisible()); });
+        [this](DesktopChip& chip) { StripMotion::leave(m_services.animator, chip, false); });
 }
 
 void SidebarView::applyModel() {
@@ -293,10 +247,10 @@ QSize SidebarView::sizeHint() const {
 
 void SidebarView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The strip is resized when it moves to another screen, whose height bounds the chip area.
-    if (m_greatestHeight && m_greatestHeight() != m_metrics.greatestHeight) {
-        reload();
-        return;
+    // A taller or shorter strip holds more or fewer rows of chips.
+    if (shownChipCount() != m_shownChips) {
+        rebuildWorkspaceChips();
+        applyModel();
     }
     relayout();
 }
@@ -307,19 +261,18 @@ void SidebarView::relayout() {
 
     // Workspace chips, then the add chip, in one grid.
     const QSizeF chipSize(SidebarMetrics::chipSide, SidebarMetrics::chipSide);
-    const auto [firstChip, endChip] = shownChipRange();
     const int count = static_cast<int>(m_workspaces.size());
-    for (int index = firstChip; index < std::min(endChip, count); ++index) {
+    for (int index = 0; index < std::min(m_shownChips, count); ++index) {
         WorkspaceChip* chip = m_chips.at(m_workspaces[static_cast<size_t>(index)].id);
-        const QPointF at = gridPosition(layout.workspaces, index - firstChip, columns, chipSize,
-                                        SidebarMetrics::chipSpacing);
+        const QPointF at =
+            gridPosition(layout.workspaces, index, columns, chipSize, SidebarMetrics::chipSpacing);
         chip->setGeometry(QRect(toPixels(QRectF(at, chipSize)).topLeft() -
                                     QPoint(WorkspaceChip::bleed, WorkspaceChip::bleed),
                                 chip->sizeHint()));
     }
-    if (m_metrics.showWorkspaces && endChip == count + 1) {
-        const QPointF at = gridPosition(layout.workspaces, count - firstChip, columns, chipSize,
-                                        SidebarMetrics::chipSpacing);
+    if (m_metrics.showWorkspaces && m_shownChips == count + 1) {
+        const QPointF at =
+            gridPosition(layout.workspaces, count, columns, chipSize, SidebarMetrics::chipSpacing);
         m_addChip->setGeometry(toPixels(QRectF(at, chipSize)));
     }
     int index = 0;
@@ -334,13 +287,20 @@ void SidebarView::relayout() {
     const QSizeF cellSize = ThumbnailCell::cellSize(m_metrics);
     m_emptyState->setVisible(m_visible.empty());
     m_emptyState->setGeometry(toPixels(QRectF(QPointF(cellLeft, SidebarMetrics::listPadding), cellSize)));
+    // Cells glide only when the list of windows changed: an insertion, a removal or a new order.
+    std::vector<uint32_t> ids;
+    ids.reserve(m_visible.size());
+    for (const WindowInfo& window : m_visible)
+        ids.push_back(window.windowID);
+    const bool idsChanged = ids != m_laidOutIDs;
+    m_laidOutIDs = std::move(ids);
     double top = SidebarMetrics::listPadding;
     for (const WindowInfo& window : m_visible) {
         ThumbnailCell* cell = m_cells.at(window.windowID);
         const QPoint at = toPixels(QRectF(QPointF(cellLeft, top), cellSize)).topLeft();
         m_listMotion->place(*cell,
                             QRect(at - QPoint(ThumbnailCell::bleed, ThumbnailCell::bleed), cell->sizeHint()),
-                            isVisible());
+                            isVisible() && idsChanged);
         top += cellSize.height() + SidebarMetrics::cellSpacing;
     }
 
@@ -398,24 +358,7 @@ void SidebarView::paintEvent(QPaintEvent*) {
         p.setBrush(separator);
         p.drawRoundedRect(capsule, 0.5, 0.5);
     }
-    paintChipScrollIndicator(p, layout);
     strokeInside(p, QRectF(rect()), hairlineRadius, withAlpha(Qt::white, 0.12), 0.5);
-}
-
-// A thin thumb beside the chip grid when it holds more rows than it shows.
-void SidebarView::paintChipScrollIndicator(QPainter& p, const SidebarLayout& layout) const {
-    const int rows = m_metrics.workspaceRows(static_cast<int>(m_workspaces.size()));
-    const int shown = std::min(rows, m_metrics.workspaceRowLimit());
-    if (rows <= shown || layout.workspaces.isEmpty())
-        return;
-    const QRectF track(layout.workspaces.right() - SidebarMetrics::sideInset / 2 - 1, layout.workspaces.top(),
-                       2, layout.workspaces.height());
-    const double share = static_cast<double>(shown) / rows;
-    const QRectF thumb(track.left(), track.top() + track.height() * m_firstChipRow / rows, track.width(),
-                       std::max(6.0, track.height() * share));
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(primary(*this), 0.35));
-    p.drawRoundedRect(thumb, 1, 1);
 }
 
 ThumbnailCell* SidebarView::cell(uint32_t windowID) const {

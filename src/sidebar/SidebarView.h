@@ -52,14 +52,6 @@ public:
     void setShelfRows(QWidget* rows);
     QWidget* shelfRows() const { return m_shelfRows; }
 
-    // The tallest the strip may be on its screen, asked at every reload and resize; it bounds the
-    // chip area (see `SidebarMetrics::workspaceRowLimit`). Without it the area is unbounded.
-    void setGreatestHeight(std::function<double()> greatestHeight);
-    // The first chip row the chip area shows; the area scrolls by whole rows when the chips do
-    // not all fit. Chips exist only for the rows shown.
-    int firstChipRow() const { return m_firstChipRow; }
-    void scrollChipRows(int rows);
-
     // Reads everything it shows again. Called on its own for every change it follows; others may
     // call it after a change it does not follow (the shelf's folders).
     void reload();
@@ -108,7 +100,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -119,14 +110,14 @@ private:
 
     void rebuildWindowCells();
     void rebuildWorkspaceChips();
-    // The grid positions the chip area shows, first to one past the last; the add chip stands at
-    // the position after the last workspace.
-    std::pair<int, int> shownChipRange() const;
+    // How many grid positions, from the first, lie in rows inside the view: only those get chips,
+    // however many workspaces there are. The add chip stands at the position after the last
+    // workspace.
+    int shownChipCount() const;
     void rebuildDesktopChips();
     void applyModel();
     void relayout();
     void publishCellFrames();
-    void paintChipScrollIndicator(QPainter& p, const SidebarLayout& layout) const;
     void runMenu(QMenu* menu, const QPoint& globalPosition);
     void startWindowDrag(ThumbnailCell& cell);
     // Whether `event` is the left release, over `hit`, of a press that began on `target`; ends the
@@ -156,10 +147,9 @@ private:
     QWidget* m_emptyState = nullptr;
     std::map<uint32_t, ThumbnailCell*> m_cells;
     std::unique_ptr<ListMotion> m_listMotion;
+    std::vector<uint32_t> m_laidOutIDs;      // the windows of the last layout, in order
     std::map<QUuid, WorkspaceChip*> m_chips; // the shown ones only
-    int m_firstChipRow = 0;
-    bool m_scrollingChips = false;
-    std::function<double()> m_greatestHeight;
+    int m_shownChips = 0;
     AddWorkspaceChip* m_addChip = nullptr;
     std::map<uint64_t, DesktopChip*> m_desktopChips;
     SidebarFooter* m_footer = nullptr;

@@ -2,10 +2,12 @@
 
 #include "core/AppIcons.h"
 #include "core/ContinuousCorners.h"
+#include "core/PanelShadow.h"
 #include "sidebar/SidebarPainting.h"
 #include "sidebar/SidebarSymbols.h"
 #include "sidebar/StripMotion.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +29,13 @@ constexpr double iconBadgeSide = 16;
 constexpr double dimmedOpacity = 0.55;
 constexpr double dimmedSaturation = 0.4;
 
+// Assistive tools see a cell as one button.
+QAccessibleInterface* cellAccessible(const QString&, QObject* object) {
+    if (auto* cell = qobject_cast<ThumbnailCell*>(object))
+        return new QAccessibleWidget(cell, QAccessible::Button);
+    return nullptr;
+}
+
 // A symbol on a filled circle, `symbol` points large inside `padding` of circle.
 void paintBadge(QPainter& p, const QPointF& topLeft, const QString& name, double symbol, double padding,
                 const QColor& fill) {
@@ -45,6 +54,11 @@ ThumbnailCell::ThumbnailCell(WindowInfo window, std::shared_ptr<ThumbnailBox> bo
     : QWidget(parent), m_window(std::move(window)), m_box(std::move(box)), m_metrics(metrics),
       m_isHovered(isHovered), m_isSelected(isSelected), m_accent(accent), m_icons(icons),
       m_hoverProgress(isHovered ? 1 : 0), m_selectionProgress(isSelected ? 1 : 0) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&cellAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_TranslucentBackground);
     observeBox();
     refreshAccessibleName();
@@ -248,8 +262,21 @@ void ThumbnailCell::paintThumbnailTile(QPainter& p, const QRectF& tile) const {
 
     if (showsIconBadge()) {
         const QRectF badge(tile.left() + 3, tile.bottom() - 3 - iconBadgeSide, iconBadgeSide, iconBadgeSide);
-        drawShadow(p, badge.adjusted(2, 2, -2, -2), 3, 0.45, 2, QPointF(0, 1));
-        appIcon()->paint(&p, badge.toAlignedRect());
+        // The icon casts its shadow by its own outline.
+        const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const int pixels = static_cast<int>(std::ceil(iconBadgeSide * ratio));
+        QImage icon(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        icon.setDevicePixelRatio(ratio);
+        {
+            QPainter iconPainter(&icon);
+            appIcon()->paint(&iconPainter,
+                             QRect(0, 0, static_cast<int>(iconBadgeSide), static_cast<int>(iconBadgeSide)));
+        }
+        const OutlineShadow shadow = outlineShadow(icon, 0.45, 2 * ratio);
+        const double margin = shadow.margin / ratio;
+        p.drawImage(badge.topLeft() + QPointF(-margin, 1 - margin), shadow.image);
+        p.drawImage(badge, icon);
     }
     const double badgeDiameter = badgeSymbolSize + 2 * badgePadding;
     if (std::optional<QString> symbol = stateSymbol()) {

@@ -67,12 +67,20 @@ QColor WorkspaceChip::discColor() const {
     return colorFromHex(m_workspace.colorHex);
 }
 
+QFont WorkspaceChip::initialsFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(8);
+    font.setWeight(QFont::ExtraBold);
+    return font;
+}
+
+double WorkspaceChip::initialsScale(const QFont& font, const QString& initials) {
+    const double width = QFontMetricsF(font).horizontalAdvance(initials);
+    return width > side ? std::max(0.6, side / width) : 1.0;
+}
+
 QString WorkspaceChip::helpText(const Workspace& workspace) {
-    // A tooltip shows a line or two; a name of megabytes would only cost its layout.
-    constexpr qsizetype shownLength = 300;
-    const QString name = workspace.name.size() > shownLength
-                             ? workspace.name.left(shownLength) + QChar(0x2026)
-                             : workspace.name;
+    const QString& name = workspace.name;
     if (!workspace.hotkeyIndex)
         return name;
     // The slot's default shortcut, Alt and its digit.
@@ -108,19 +116,16 @@ void WorkspaceChip::paintEvent(QPaintEvent*) {
     p.drawEllipse(chip);
 
     // Two wide letters shrink (down to 60 %) rather than being cut.
-    QFont font = this->font();
-    font.setPixelSize(8);
-    font.setWeight(QFont::Black);
-    const QString& initials = m_initials;
-    const double room = side - 4;
-    const double width = QFontMetricsF(font).horizontalAdvance(initials);
-    if (width > room) {
-        const double factor = std::max(0.6, room / width);
-        font.setPixelSize(std::max(1, static_cast<int>(std::floor(8 * factor))));
-    }
+    const QFont font = initialsFont(this->font());
+    const double shrink = initialsScale(font, m_initials);
+    p.save();
+    p.translate(chip.center());
+    p.scale(shrink, shrink);
+    p.translate(-chip.center());
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine, initials);
+    p.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, m_initials);
+    p.restore();
 
     if (m_isRestoring)
         strokeInside(p, chip, side / 2, withAlpha(Qt::white, 0.9), 1.5);

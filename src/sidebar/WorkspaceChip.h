@@ -46,7 +46,11 @@ public:
     void setPresence(double presence);
     // The drop-target swell runs through `animator` from now on (none: it shows at once).
     void setAnimator(Animator* animator) { m_animator = animator; }
-    // The name (its first few hundred characters), then two blanks, the Option sign and the slot
+    // The initials' font: 8 pixels, heavy.
+    static QFont initialsFont(const QFont& base);
+    // The scale the initials are drawn at so that they fit the chip: 1 when they fit, never below 0.6.
+    static double initialsScale(const QFont& font, const QString& initials);
+    // The name, then two blanks, the Option sign and the slot
     // number when the workspace has one.
     static QString helpText(const Workspace& workspace);
 

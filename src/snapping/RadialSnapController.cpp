@@ -31,6 +31,10 @@ constexpr qint64 escapeKeyCode = 53;
 
 const Seconds ringFadeOut{0.12};
 const Seconds previewFadeOut{0.12};
+// The ring and the preview fade at an even pace.
+QEasingCurve evenly() {
+    return QEasingCurve(QEasingCurve::Linear);
+}
 const Seconds previewGrow{0.18};
 const Seconds previewMove{0.16};
 
@@ -304,7 +308,7 @@ void RadialSnapController::showRing(QPointF origin, QPointF pointer) {
                         static_cast<int>(std::lround(origin.y())) - half, RadialRingView::side,
                         RadialRingView::side));
     // A fade-out of the last gesture may still be running: end it, or it would take the ring away.
-    m_services.animator.fade(ring, 1.0, Seconds(0));
+    m_services.animator.fade(ring, 1.0, Seconds(0), evenly());
     ring.setAlphaValue(1.0);
     m_ringVisible = true;
     ring.show();
@@ -419,7 +423,7 @@ void RadialSnapController::showPreview(const QRectF& rect, std::optional<QRectF>
     if (m_ringPanel)
         m_ringPanel->raise();
     movePreview(target, previewGrow);
-    m_services.animator.fade(panel, 1.0, previewGrow);
+    m_services.animator.fade(panel, 1.0, previewGrow, evenly());
     m_previewVisible = true;
 }
 
@@ -438,7 +442,7 @@ void RadialSnapController::hidePreview() {
         return;
     QPointer<RadialSnapController> self(this);
     QPointer<FloatingPanel> panel(m_previewPanel.get());
-    m_services.animator.fade(*m_previewPanel, 0.0, previewFadeOut, [self, panel] {
+    m_services.animator.fade(*m_previewPanel, 0.0, previewFadeOut, evenly(), [self, panel] {
         // A preview shown again during the fade stays up.
         if (self && panel && !self->m_previewVisible)
             panel->hide();
@@ -453,7 +457,7 @@ void RadialSnapController::hideRing() {
         return;
     QPointer<RadialSnapController> self(this);
     QPointer<FloatingPanel> panel(m_ringPanel.get());
-    m_services.animator.fade(*m_ringPanel, 0.0, ringFadeOut, [self, panel] {
+    m_services.animator.fade(*m_ringPanel, 0.0, ringFadeOut, evenly(), [self, panel] {
         // A gesture begun during the fade has shown the ring again: it stays.
         if (self && panel && !self->m_ringVisible)
             panel->hide();

@@ -349,11 +349,11 @@ TEST(FloatingPanelTest, AReplacedFadeStillCompletesLaterWhileThePanelHeadsForThe
     std::vector<QString> completed;
 
     // Given a long fade out under way
-    animator.fade(panel, 0.0, 60s, [&] { completed.push_back(QStringLiteral("out")); });
+    animator.fade(panel, 0.0, 60s, QEasingCurve(), [&] { completed.push_back(QStringLiteral("out")); });
     EXPECT_EQ(panel.alphaValue(), 0.0);
 
     // When a fade in replaces it
-    animator.fade(panel, 1.0, 60s, [&] { completed.push_back(QStringLiteral("in")); });
+    animator.fade(panel, 1.0, 60s, QEasingCurve(), [&] { completed.push_back(QStringLiteral("in")); });
 
     // Then the panel heads for the newer target, and the older completion runs on a later turn
     EXPECT_EQ(panel.alphaValue(), 1.0);

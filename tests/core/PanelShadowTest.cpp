@@ -114,5 +114,21 @@ TEST(PanelShadowTest, AShadowWorkedOutAlongItsEdgeIsTheWholePicturesBlur) {
               1);
 }
 
+// A picture's shadow follows what it draws, not its square: a small dot casts a small shade.
+TEST(PanelShadowTest, APictureCastsItsShadowByItsOwnOutline) {
+    QImage dot(16, 16, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::transparent);
+    for (int y = 6; y < 10; ++y)
+        for (int x = 6; x < 10; ++x)
+            dot.setPixel(x, y, qRgba(255, 0, 0, 255));
+
+    const OutlineShadow shadow = outlineShadow(dot, 0.45, 2);
+    const int m = shadow.margin;
+    ASSERT_EQ(shadow.image.size(), QSize(16 + 2 * m, 16 + 2 * m));
+    EXPECT_GT(qAlpha(shadow.image.pixel(m + 8, m + 8)), 40);
+    EXPECT_LE(qAlpha(shadow.image.pixel(m + 8, m + 8)), 115);
+    EXPECT_EQ(qAlpha(shadow.image.pixel(m + 1, m + 1)), 0);
+}
+
 } // namespace
 } // namespace corvane::testing

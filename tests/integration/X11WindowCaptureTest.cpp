@@ -252,6 +252,7 @@ TEST(X11WindowCaptureTest, APictureThatMissesADrawingLeavesTheVersionForTheNextC
     // window's any more: the next capture happens
     for (int round = 0; round < 40; ++round) {
         std::atomic<bool> stop = false;
+        const uint32_t before = last;
         std::thread drawing([&] {
             while (!stop) {
                 const uint32_t colour = next++;
@@ -267,7 +268,9 @@ TEST(X11WindowCaptureTest, APictureThatMissesADrawingLeavesTheVersionForTheNextC
         ASSERT_TRUE(answer.image) << answer.error.toStdString();
         ASSERT_TRUE(answer.contentVersion);
         const uint32_t shown = answer.image->pixel(50, 37) & 0xffffffu;
-        if (shown == last)
+        // (on a busy machine the picture may be taken before any drawing of this round: then
+        // it rightly shows the last one before it, and there is nothing to miss)
+        if (shown == last || last == before)
             continue;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {

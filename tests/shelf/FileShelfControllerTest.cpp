@@ -547,6 +547,7 @@ TEST_F(FileShelfControllerTest, ALongFolderTitleIsCutToItsRoomWithAnEllipsis) {
     EXPECT_LE(title.fontMetrics().horizontalAdvance(shown), title.width()) << shown.toStdString();
     EXPECT_GT(title.width(), 40);
     EXPECT_TRUE(QStringLiteral("A very long folder name that goes on").startsWith(shown.chopped(1)));
+    EXPECT_TRUE(title.toolTip().isEmpty());
 
     panel.setFrame(QRect(panel.frame().topLeft(), QSize(520, 300)));
     laidOut();

@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "core/PanelMotion.h"
 #include "core/TrackingHostingView.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakePanelWindowing.h"
@@ -7,6 +8,7 @@
 #include "platform/fake/FakeWindowList.h"
 #include "sidebar/HoverPreviewModel.h"
 #include "sidebar/SidebarController.h"
+#include "sidebar/SidebarGeometry.h"
 #include "sidebar/SidebarMetrics.h"
 #include "sidebar/SidebarModel.h"
 #include "sidebar/SidebarPanel.h"
@@ -643,6 +645,27 @@ TEST_F(SidebarControllerTest, ARevealOvertakingAConcealLeavesTheStripShown) {
     EXPECT_TRUE(strip().panel()->isVisible());
     EXPECT_DOUBLE_EQ(strip().panel()->alphaValue(), 1.0);
     EXPECT_EQ(strip().panel()->frame(), strip().panelFrame());
+}
+
+TEST_F(SidebarControllerTest, AConcealDuringTheRevealSlidesAwayFromWhereTheStripStands) {
+    buildState();
+    settings->setAutoHide(true);
+    startStrip();
+
+    // Given a reveal fading in along its ease-out, half-way through its slide
+    strip().toggle();
+    ASSERT_FALSE(animator.pending().empty());
+    EXPECT_EQ(animator.pending().back().curve, PanelMotion::easeOut());
+    animator.advanceMoves(Seconds(0.09));
+    const QRect midway = strip().panel()->frame();
+    ASSERT_NE(midway, strip().panelFrame());
+
+    // When it conceals, the slide starts there and heads a share of its width off the edge
+    strip().toggle();
+    ASSERT_FALSE(animator.pendingMoves().empty());
+    EXPECT_EQ(animator.pendingMoves().back().from, midway);
+    EXPECT_EQ(animator.pendingMoves().back().frame, SidebarGeometry::hiddenFrame(midway, SidebarEdge::left));
+    EXPECT_EQ(animator.pending().back().curve, PanelMotion::easeIn());
 }
 
 TEST_F(SidebarControllerTest, TheDisplayFilterKeepsWindowsOfTheStripsScreen) {

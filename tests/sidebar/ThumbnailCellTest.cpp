@@ -5,6 +5,7 @@
 #include "core/Colors.h"
 #include "platform/fake/FakeApplicationCatalog.h"
 
+#include <QAccessible>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,12 @@ TEST_F(ThumbnailCellTest, AnUntitledWindowIsNamedAfterItsProgram) {
     EXPECT_EQ(shown->displayTitle(), QStringLiteral("Files"));
     EXPECT_EQ(shown->accessibleName(), QStringLiteral("Files: Files"));
     EXPECT_EQ(cell(window())->accessibleName(), QStringLiteral("Files: Documents"));
+
+    // Assistive tools see the cell as a button bearing that name
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(shown.get());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->role(), QAccessible::Button);
+    EXPECT_EQ(seen->text(QAccessible::Name), QStringLiteral("Files: Files"));
 }
 
 TEST_F(ThumbnailCellTest, TheTileShowsThePictureElseTheIconElseNothing) {
@@ -207,6 +214,19 @@ TEST(WorkspaceChipTest, ColourTooltipAndTargetingFollowTheWorkspace) {
     EXPECT_EQ(chip.discColor(), QColor::fromRgbF(0.5f, 0.5f, 0.5f));
     EXPECT_EQ(chip.toolTip(), QStringLiteral("Play"));
     EXPECT_DOUBLE_EQ(chip.scale(), 1.25);
+
+    const QString longName(400, QLatin1Char('n'));
+    chip.setWorkspace(workspace(longName, QStringLiteral("#D22027"), std::nullopt));
+    EXPECT_EQ(chip.toolTip(), longName);
+}
+
+// The initials are heavy and shrink to fit the chip, but never below 60 %.
+TEST(WorkspaceChipTest, InitialsShrinkToFitDownToAFloor) {
+    const QFont font = WorkspaceChip::initialsFont(QFont());
+    EXPECT_EQ(font.weight(), QFont::ExtraBold);
+    EXPECT_DOUBLE_EQ(WorkspaceChip::initialsScale(font, QStringLiteral("W")), 1.0);
+    const QString wide(12, QLatin1Char('W'));
+    EXPECT_DOUBLE_EQ(WorkspaceChip::initialsScale(font, wide), 0.6);
 }
 
 } // namespace
