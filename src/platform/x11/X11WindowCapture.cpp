@@ -88,10 +88,13 @@ struct X11WindowCapture::Shared {
     // Reports come in as they are sent, read on the main thread while a watcher wants them.
     // Lives on the main thread for as long as the capture.
     QObject* context = nullptr;
-    // The open connection's socket, -1 while none is open.
+    // The open connection's socket, -1 while none is open, and how many connections were opened
+    // (a new one may get the number of the old one's socket).
     std::atomic<int> socket{-1};
-    // Main thread only: reads the socket when the server sent something.
+    std::atomic<uint64_t> openings{0};
+    // Main thread only: reads the socket when the server sent something; the opening it watches.
     QSocketNotifier* notifier = nullptr;
+    uint64_t notifierOpening = 0;
     // The notifier is off while a request holds the connection, which takes in what came at its
     // end and turns the notifier on again.
     std::atomic<bool> notifierParked{false};
@@ -266,9 +269,11 @@ void X11WindowCapture::Shared::tellChange() {
 }
 
 void X11WindowCapture::Shared::setSocket(int descriptor) {
-    if (socket.exchange(descriptor) != descriptor)
-        QMetaObject::invokeMethod(
-            context, [this] { watchSocket(); }, Qt::QueuedConnection);
+    socket = descriptor;
+    if (descriptor >= 0)
+        ++openings;
+    QMetaObject::invokeMethod(
+        context, [this] { watchSocket(); }, Qt::QueuedConnection);
 }
 
 void X11WindowCapture::Shared::watchSocket() {
@@ -278,13 +283,15 @@ void X11WindowCapture::Shared::watchSocket() {
         wanted = static_cast<bool>(watcher);
     }
     const int descriptor = wanted ? socket.load() : -1;
-    if (notifier && notifier->socket() == descriptor)
+    const uint64_t opening = openings.load();
+    if (notifier ? descriptor >= 0 && notifierOpening == opening : descriptor < 0)
         return;
     delete notifier;
     notifier = nullptr;
     if (descriptor < 0)
         return;
     notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, context);
+    notifierOpening = opening;
     QObject::connect(notifier, &QSocketNotifier::activated, context, [this] { readSocket(); });
 }
 
@@ -301,8 +308,14 @@ void X11WindowCapture::Shared::readSocket() {
             notifier->setEnabled(true);
         return;
     }
-    if (connection && connection->isValid())
+    if (connection && connection->isValid()) {
         takeEvents(connection->raw());
+        return;
+    }
+    // The connection broke: nothing more is reported on it. The watcher hears of it, and the
+    // next request opens another.
+    notifier->setEnabled(false);
+    tellChange();
 }
 
 void X11WindowCapture::Shared::unparkNotifier() {
