@@ -77,7 +77,15 @@ void PermissionManager::startPolling(Seconds interval) {
         safe = kDefaultInterval;
     // The handle is a member: destroying the manager cancels the timer, so `this` stays valid
     // for every tick that fires.
-    m_timer = m_scheduler.scheduleRepeating(safe, safe * kToleranceShare, [this] { pollTick(); });
+    m_timer = m_scheduler.scheduleRepeating(safe, safe * kToleranceShare, [this] { timerTick(); });
+}
+
+void PermissionManager::timerTick() {
+    // A loss in its grace period is probed on each tick until it counts or ends.
+    const std::optional<uint64_t> count = m_probe.changeCount();
+    if (!m_checking && count && count == m_checkedChangeCount && !m_accessibilityMissingSince)
+        return;
+    pollTick();
 }
 
 void PermissionManager::pollTick() {
@@ -95,6 +103,8 @@ void PermissionManager::startCheck() {
 QCoro::Task<void> PermissionManager::check() {
     QPointer<PermissionManager> self(this);
     PermissionProbe* probe = &m_probe;
+    // Read before the probes: a change while they run moves the count past it.
+    const std::optional<uint64_t> changeCount = probe->changeCount();
     const auto [probedAccessibility, screenRecording] = co_await runOn(m_detached, [probe] {
         const bool trusted = probe->isAccessibilityTrusted();
         const bool capture = probe->isScreenCaptureAllowed();
@@ -118,6 +128,7 @@ QCoro::Task<void> PermissionManager::check() {
     cachedFlags().accessibility = accessibility ? 1 : 0;
     cachedFlags().screenRecording = screenRecording ? 1 : 0;
     m_checking = false;
+    m_checkedChangeCount = changeCount;
 
     if (accessibility == m_accessibilityGranted && screenRecording == m_screenRecordingGranted) {
         Q_EMIT checked();

@@ -77,6 +77,9 @@ Q_SIGNALS:
 
 private:
     void startCheck();
+    // A tick of the poll timer: no check where the probe tells that nothing it reads changed
+    // since the last one.
+    void timerTick();
     void setAccessibilityGranted(bool granted);
     void setScreenRecordingGranted(bool granted);
     void setScreenRecordingRequested(bool requested);
@@ -90,6 +93,8 @@ private:
     bool m_screenRecordingGranted;
     bool m_screenRecordingRequested = false;
     bool m_checking = false;
+    // The probe's change count when the last finished check began.
+    std::optional<uint64_t> m_checkedChangeCount;
     TimerHandle m_timer;
     // When probes first found window access missing while it still reads as granted.
     std::optional<Instant> m_accessibilityMissingSince;

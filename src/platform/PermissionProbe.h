@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 namespace corvane {
 
 // The two permissions the product needs, as this desktop answers them. On X11 with an EWMH
@@ -19,6 +22,10 @@ public:
     // the user wants to know; may open a short connection to look.
     virtual QString accessibilityHelp() = 0;
     virtual QString screenCaptureHelp() = 0;
+    // A number that moves on whenever what the two answers read may have changed; none where that
+    // cannot be told (then every answer may differ). Cheap: asks the desktop nothing and never
+    // waits, so the main thread may ask.
+    virtual std::optional<uint64_t> changeCount() { return std::nullopt; }
 };
 
 } // namespace corvane

@@ -64,6 +64,13 @@ public:
         (void)windowID;
         return std::nullopt;
     }
+    // `changed` runs on the main thread soon after the content version of a captured window
+    // moved on, once for a burst of changes; an empty function stops it. One watcher at a time.
+    // False where changes are not told: then only asking for the version finds them.
+    virtual bool watchContentChanges(std::function<void()> changed) {
+        (void)changed;
+        return false;
+    }
 };
 
 } // namespace corvane

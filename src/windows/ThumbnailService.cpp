@@ -5,6 +5,8 @@
 #include "platform/PowerSource.h"
 #include "platform/SleepWake.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +34,14 @@ ThumbnailService::ThumbnailService(Settings& settings, WindowCapture& capture, P
                                    SleepWake& sleepWake, Scheduler& scheduler, Executor& background)
     : canCapture([] { return PermissionManager::cachedScreenRecording(); }), m_settings(settings),
       m_capture(capture), m_power(power), m_sleepWake(sleepWake), m_scheduler(scheduler),
-      m_background(background) {}
+      m_background(background) {
+    // A window that draws starts the ticks again that stopped at rest, with a tick at once.
+    QPointer<ThumbnailService> self(this);
+    m_watchingContent = m_capture.watchContentChanges([self] {
+        if (self)
+            self->resumeTicks(true);
+    });
+}
 
 ThumbnailService::~ThumbnailService() = default;
 
@@ -95,11 +104,13 @@ void ThumbnailService::setActive(bool flag) {
         return;
     }
     m_timer.invalidate();
+    m_ticksPaused = false;
     clearHover();
 }
 
 void ThumbnailService::restartRefreshTimer() {
     m_timer.invalidate();
+    m_ticksPaused = false;
     if (!m_isActive)
         return;
     const double interval = timerInterval();
@@ -139,6 +150,32 @@ void ThumbnailService::refreshTick(std::optional<double> minimumAge) {
         if (due || hasChangedSinceCapture(window))
             scheduleCapture(window, false);
     }
+    // At rest the ticks stop, until a window draws or the list changes.
+    if (!minimumAge && m_timer.isValid() && picturesAreCurrent()) {
+        m_timer.invalidate();
+        m_ticksPaused = true;
+    }
+}
+
+bool ThumbnailService::picturesAreCurrent() {
+    if (!m_watchingContent || !m_inFlight.empty())
+        return false;
+    return std::all_of(m_visible.begin(), m_visible.end(), [this](const WindowInfo& window) {
+        if (!isCapturable(window))
+            return true;
+        const auto captured = m_captured.find(window.windowID);
+        return captured != m_captured.end() && captured->second.version &&
+               m_stamps.contains(window.windowID) && !hasChangedSinceCapture(window) &&
+               !mayShowOtherContent(window.windowID);
+    });
+}
+
+void ThumbnailService::resumeTicks(bool tickNow) {
+    if (!m_ticksPaused)
+        return;
+    restartRefreshTimer();
+    if (tickNow)
+        refreshTick();
 }
 
 bool ThumbnailService::mayShowOtherContent(uint32_t windowID) {
@@ -153,6 +190,9 @@ void ThumbnailService::setVisible(std::vector<WindowInfo> windows) {
     // A different set of windows may hold one the cached listing does not know yet.
     if (ids != windowIDs(m_visible))
         m_contentStamp.reset();
+    // Another list may hold a window whose picture a later tick takes.
+    if (windows != m_visible)
+        resumeTicks(false);
     m_visible = std::move(windows);
 
     const bool stale = std::any_of(m_boxes.begin(), m_boxes.end(),
@@ -247,6 +287,9 @@ QCoro::Task<void> ThumbnailService::runCapture(WindowInfo window, bool hover, ui
     }
     permit.release();
     m_inFlight.erase(key);
+    // A failed capture is tried again by a later tick; a finished one may leave all at rest.
+    if (!hover)
+        resumeTicks(false);
 }
 
 void ThumbnailService::storeSmallPicture(const WindowInfo& window, QImage picture,

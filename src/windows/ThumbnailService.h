@@ -84,6 +84,8 @@ public:
     const std::vector<WindowInfo>& visible() const { return m_visible; }
     const std::optional<WindowInfo>& hovered() const { return m_hovered; }
     bool hasRefreshTimer() const { return m_timer.isValid(); }
+    // The refresh ticks stopped at rest: every picture shows what its window shows now.
+    bool ticksPaused() const { return m_ticksPaused; }
     bool hasHoverTimer() const { return m_hoverTimer.isValid(); }
     int capturesInFlight() const { return static_cast<int>(m_inFlight.size()); }
     int runningCaptures() const { return m_gate.inUse(); }
@@ -110,6 +112,11 @@ private:
     // Whether what the window shows may differ from its last small picture; only where the
     // capture layer cannot tell, or tells of a change.
     bool mayShowOtherContent(uint32_t windowID);
+    // Whether no later tick could find work: every window shown has a picture of what it shows
+    // now, and the capture layer tells when that changes.
+    bool picturesAreCurrent();
+    // Starts the ticks again after they stopped at rest; `tickNow` runs one at once.
+    void resumeTicks(bool tickNow);
     void setHoverImage(std::optional<QImage> image, uint32_t windowID);
     void scheduleCapture(const WindowInfo& window, bool hover);
     QCoro::Task<void> runCapture(WindowInfo window, bool hover, uint32_t key, QSizeF target);
@@ -149,6 +156,8 @@ private:
     std::vector<WindowInfo> m_visible;
     std::optional<WindowInfo> m_hovered;
     bool m_isActive = false;
+    bool m_watchingContent = false;
+    bool m_ticksPaused = false;
     // Tasks suspended in the capture layer resume only while this lives.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

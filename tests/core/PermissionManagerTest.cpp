@@ -123,6 +123,34 @@ TEST_F(PermissionManagerTest, UnchangedPermissionsAreNeverReported) {
     EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(PermissionManagerTest, TicksProbeNothingWhileTheProbeTellsOfNoChange) {
+    // Given window access granted, polled through a probe that counts its changes
+    probe.accessibility = true;
+    probe.changes = 4;
+    auto manager = makeManager();
+    manager->startPolling(3s);
+    pollOnce();
+    const int probes = detached.postedCount();
+
+    // When a minute passes with no change told
+    for (int i = 0; i < 20; ++i)
+        pollOnce();
+
+    // Then no tick probed
+    EXPECT_EQ(detached.postedCount(), probes);
+
+    // When the window manager goes, the next tick probes, and so does every tick of the grace
+    // period that follows, until the loss counts
+    probe.accessibility = false;
+    probe.changes = 5;
+    pollOnce();
+    EXPECT_EQ(detached.postedCount(), probes + 1);
+    pollOnce();
+    pollOnce();
+    EXPECT_EQ(detached.postedCount(), probes + 3);
+    EXPECT_EQ(changes, (std::vector<std::pair<bool, bool>>{{false, false}}));
+}
+
 TEST_F(PermissionManagerTest, WindowAccessMissingForAMomentIsNotALoss) {
     // Given window access granted and polling every 3 s
     probe.accessibility = true;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -292,7 +293,16 @@ TEST(NotchHUD, WithoutASoundServerTheOutputWaitsForItsSocketAndConnectsWhenItCom
             PulseSoundOutput output(std::chrono::milliseconds(20));
             bool told = false;
             output.onAvailabilityChanged([&](bool available) { told = available; });
-            // No client is built again while nothing listens, however short the pace of tries
+            // Another program's file made and changed in the folder watched for the socket
+            QString near = QFileInfo(server.socketPath()).absolutePath();
+            if (!QFileInfo(near).isDir())
+                near = QFileInfo(near).absolutePath();
+            QFile other(near + QStringLiteral("/other"));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.close();
+            other.setPermissions(QFileDevice::ReadOwner);
+            // No client is built again while nothing listens, however short the pace of tries:
+            // what is checked is that nothing is tried over a time far above that pace
             QTest::qWait(400);
             EXPECT_EQ(output.connectionAttempts(), 1);
             EXPECT_FALSE(output.isAvailable());

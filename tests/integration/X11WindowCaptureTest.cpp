@@ -234,6 +234,26 @@ TEST(X11WindowCaptureTest, AWindowsContentVersionMovesOnEachDrawingAndOnlyThen) 
     }
 }
 
+TEST(X11WindowCaptureTest, AWatcherHearsOfEachDrawingOfACapturedWindowWithoutAsking) {
+    // Given a watcher of a capture layer that has pictured a window
+    const OwnWindow window = OwnWindow::quartered();
+    X11WindowCapture capture(desktop().displayName().toLocal8Bit());
+    int told = 0;
+    EXPECT_TRUE(capture.watchContentChanges([&] { ++told; }));
+
+    // Each time the window is drawn again after a capture, the watcher hears of it, the main
+    // thread's event loop running and nobody asking for the version
+    xcb_connection_t* c = desktop().connection();
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        ASSERT_FALSE(pictureOf(capture, window.id(), QSize(100, 75)).isNull());
+        const int before = told;
+        xcb_clear_area(c, 0, window.id(), 0, 0, 0, 0);
+        xcb_flush(c);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told > before; }, 5000)) << "drawing " << drawing;
+    }
+    capture.watchContentChanges({});
+}
+
 TEST(X11WindowCaptureTest, APictureThatMissesADrawingLeavesTheVersionForTheNextCapture) {
     // Given a captured window that another client fills with a new colour at each drawing, as fast
     // as the server takes them, while pictures are taken at full size and scaled here (which

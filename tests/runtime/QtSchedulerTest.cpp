@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -46,4 +49,34 @@ TEST(QtScheduler, RepeatingTimerFiresUntilInvalidatedFromItsOwnHandler) {
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(repeating.isValid());
     EXPECT_GE(scheduler.elapsedSince(start).count(), 0.01);
+}
+
+TEST(QtScheduler, RepeatingTimersOfOneIntervalComeToFireTogether) {
+    // Given two repeating timers of one interval that may each fire a third of it late, started
+    // a third of it apart
+    QtScheduler scheduler;
+    std::vector<Instant> first;
+    std::vector<Instant> second;
+    const Instant startOfFirst = scheduler.now();
+    TimerHandle a =
+        scheduler.scheduleRepeating(Seconds(0.3), Seconds(0.1), [&] { first.push_back(scheduler.now()); });
+    QTest::qWait(100);
+    const Instant startOfSecond = scheduler.now();
+    TimerHandle b =
+        scheduler.scheduleRepeating(Seconds(0.3), Seconds(0.1), [&] { second.push_back(scheduler.now()); });
+
+    // When each has fired five times
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.size() >= 6 && second.size() >= 5; }, 10000));
+
+    // Then neither fired sooner than so many intervals after its start
+    for (const auto& [start, firings] : {std::pair(startOfFirst, &first), std::pair(startOfSecond, &second)})
+        for (size_t i = 0; i < firings->size(); ++i)
+            EXPECT_GE(std::chrono::duration_cast<Seconds>((*firings)[i] - start).count(),
+                      0.3 * (i + 1) - 0.001);
+    // And the last firings came in one wake-up (they were a third of the interval apart)
+    const Instant last = second[4];
+    const auto closest = std::min_element(first.begin(), first.end(), [&](Instant x, Instant y) {
+        return std::chrono::abs(x - last) < std::chrono::abs(y - last);
+    });
+    EXPECT_LT(std::chrono::duration_cast<Seconds>(std::chrono::abs(*closest - last)).count(), 0.03);
 }

@@ -285,6 +285,46 @@ TEST_F(ThumbnailServiceTest, AWindowWhoseContentDidNotChangeIsNotCapturedAgain) 
     EXPECT_THAT(afterAChange, ElementsAre(2, 3));
 }
 
+TEST_F(ThumbnailServiceTest, AtRestTicksStopUntilAWindowDrawsOrTheListChanges) {
+    // Given two captured windows whose content the capture layer follows and tells of, unchanged
+    // through the first ticks
+    service->setActive(true);
+    capture().versions = {{1, 7}, {2, 3}};
+    const WindowInfo front = window(1, true);
+    service->setVisible({front, window(2)});
+    completeAll();
+    scheduler.advance(Seconds(3));
+    const int captures = capture().captures;
+    const int reads = capture().versionReads;
+
+    // When a minute passes with nothing drawn
+    scheduler.advance(Seconds(60));
+
+    // Then nothing was captured or read, and no timer is left to wake
+    EXPECT_EQ(capture().captures, captures);
+    EXPECT_EQ(capture().versionReads, reads);
+    EXPECT_TRUE(service->ticksPaused());
+    EXPECT_TRUE(scheduler.repeatingTimers().empty());
+
+    // And a window that draws is captured at once, the ticks stopping again once it is
+    capture().draw(2);
+    EXPECT_THAT(completeAll(), ElementsAre(2));
+    scheduler.advance(Seconds(3));
+    EXPECT_TRUE(scheduler.repeatingTimers().empty());
+
+    // And a window that drew while minimised is captured by the ticks once it is back
+    WindowInfo back = window(2);
+    back.isMinimized = true;
+    service->setVisible({front, back});
+    capture().draw(2);
+    scheduler.advance(Seconds(3));
+    EXPECT_TRUE(scheduler.repeatingTimers().empty());
+    back.isMinimized = false;
+    service->setVisible({front, back});
+    scheduler.advance(Seconds(12));
+    EXPECT_THAT(completeAll(), ElementsAre(2));
+}
+
 TEST_F(ThumbnailServiceTest, AFreshPictureIsRetakenOnlyForAFocusChangeOrAResizeOverTwoPoints) {
     // Given a captured window
     service->setActive(true);

@@ -15,6 +15,9 @@ public:
     bool requestScreenCapture() override;
     QString accessibilityHelp() override { return accessibilityHelpText; }
     QString screenCaptureHelp() override { return screenCaptureHelpText; }
+    std::optional<uint64_t> changeCount() override { return changes; }
+    // The change count as a test sets it; none (the default) tells nothing. Main thread only.
+    std::optional<uint64_t> changes;
 
     QString accessibilityHelpText = QStringLiteral("Start a window manager.");
     QString screenCaptureHelpText = QStringLiteral("Turn on the Composite extension.");

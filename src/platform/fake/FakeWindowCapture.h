@@ -25,8 +25,19 @@ public:
     void loadShareableContent(ContentHandler done) override;
     void captureImage(uint32_t windowID, QSize pixelSize, ImageHandler done) override;
     std::optional<uint64_t> contentVersion(uint32_t windowID) override {
-        const auto found = versions.find(windowID);
-        return found == versions.end() ? std::nullopt : std::optional(found->second);
+        ++versionReads;
+        return versionOf(windowID);
+    }
+
+    bool watchContentChanges(std::function<void()> changed) override {
+        m_changeWatcher = std::move(changed);
+        return true;
+    }
+    // Moves the window's content version on and tells the watcher, as the desktop's reports would.
+    void draw(uint32_t windowID) {
+        ++versions[windowID];
+        if (m_changeWatcher)
+            m_changeWatcher();
     }
 
     // Adds (or moves) a capturable window.
@@ -52,10 +63,16 @@ public:
 
     std::deque<Request> pending;
     std::deque<ContentHandler> heldListings;
-    int listings = 0; // listings asked for
-    int captures = 0; // captures asked for
+    int listings = 0;     // listings asked for
+    int captures = 0;     // captures asked for
+    int versionReads = 0; // content versions asked for
 
 private:
+    std::function<void()> m_changeWatcher;
+    std::optional<uint64_t> versionOf(uint32_t windowID) const {
+        const auto found = versions.find(windowID);
+        return found == versions.end() ? std::nullopt : std::optional(found->second);
+    }
     std::optional<Request> take(std::optional<uint32_t> windowID);
     ContentAnswer answer() const;
 };

@@ -411,12 +411,19 @@ bool PulseSoundOutput::awaitSocket() {
 
 void PulseSoundOutput::socketFolderChanged() {
     const QStringList watched = m_socketWatch->directories();
+    const bool there = QFileInfo::exists(m_socket);
+    const QString folder = QFileInfo(m_socket).absolutePath();
+    // Something else in the folder changed (the session's folder is busy): the watch stays as it
+    // is and nothing is tried.
+    if (!d->ready.load() && !there && !watched.isEmpty() &&
+        (watched.contains(folder) || !QFileInfo(folder).isDir()))
+        return;
     if (!watched.isEmpty())
         m_socketWatch->removePaths(watched);
     if (d->ready.load())
         return;
     // The socket is there, or its folder was made and is watched now.
-    if (QFileInfo::exists(m_socket) || !awaitSocket())
+    if (there || !awaitSocket())
         connectToServer();
 }
 

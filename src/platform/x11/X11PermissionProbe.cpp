@@ -35,6 +35,9 @@ X11Connection* X11PermissionProbe::connection() {
     m_connection.reset();
     m_wmCheck = XCB_ATOM_NONE;
     m_composite.reset();
+    m_watchingRoot = false;
+    m_watchedCheck = XCB_WINDOW_NONE;
+    ++m_changes;
     auto opened = std::make_unique<X11Connection>(m_displayName, X11Atoms::none);
     if (!opened->isValid())
         return nullptr;
@@ -55,13 +58,46 @@ bool X11PermissionProbe::isAccessibilityTrusted() {
     if (!connection || connection->root() == XCB_WINDOW_NONE)
         return false;
     xcb_connection_t* c = connection->raw();
+    takeNotices(c);
+    // Watched before they are read: a change after the reading is told.
+    if (!m_watchingRoot) {
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, connection->root(), XCB_CW_EVENT_MASK, &mask);
+        m_watchingRoot = true;
+    }
     // A window manager that exited may leave the root's property behind, pointing at a window
     // that is gone; the check window naming itself proves the manager is still there.
     const std::optional<xcb_window_t> check = windowProperty(c, connection->root(), m_wmCheck);
     if (!check || *check == XCB_WINDOW_NONE)
         return false;
+    if (*check != m_watchedCheck) {
+        // A window already gone answers with an error, which counts as a change.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, *check, XCB_CW_EVENT_MASK, &mask);
+        m_watchedCheck = *check;
+    }
     const std::optional<xcb_window_t> self = windowProperty(c, *check, m_wmCheck);
     return self && *self == *check;
+}
+
+void X11PermissionProbe::takeNotices(xcb_connection_t* c) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        const uint8_t type = x11EventType(*event);
+        if (type == 0 || type == XCB_DESTROY_NOTIFY)
+            ++m_changes;
+        else if (type == XCB_PROPERTY_NOTIFY &&
+                 reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == m_wmCheck)
+            ++m_changes;
+        std::free(event);
+    }
+}
+
+std::optional<uint64_t> X11PermissionProbe::changeCount() {
+    std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock() || !m_watchingRoot || !m_connection || !m_connection->isValid())
+        return std::nullopt;
+    takeNotices(m_connection->raw());
+    return m_changes;
 }
 
 bool X11PermissionProbe::isScreenCaptureAllowed() {

@@ -4,10 +4,13 @@
 #include "platform/x11/X11PixelReader.h"
 #include "platform/x11/X11RenderScaler.h"
 
+#include <QSocketNotifier>
+
 #include <xcb/composite.h>
 #include <xcb/damage.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -75,9 +78,47 @@ struct X11WindowCapture::Shared {
     struct Watched {
         xcb_damage_damage_t damage = 0;
         uint64_t version = 0;
+        // A change was reported since the damage was last emptied: the server reports no other
+        // until the next capture empties it.
+        bool reported = false;
     };
     std::map<xcb_window_t, Watched> watched;
     uint64_t lastVersion = 0;
+
+    // Reports come in as they are sent, read on the main thread while a watcher wants them.
+    // Lives on the main thread for as long as the capture.
+    QObject* context = nullptr;
+    // The open connection's socket, -1 while none is open, and how many connections were opened
+    // (a new one may get the number of the old one's socket).
+    std::atomic<int> socket{-1};
+    std::atomic<uint64_t> openings{0};
+    // Main thread only: reads the socket when the server sent something; the opening it watches.
+    QSocketNotifier* notifier = nullptr;
+    uint64_t notifierOpening = 0;
+    // The notifier is off while a request holds the connection, which takes in what came at its
+    // end and turns the notifier on again.
+    std::atomic<bool> notifierParked{false};
+    std::mutex watcherMutex;
+    std::function<void()> watcher;    // under watcherMutex
+    bool changeNoticePending = false; // under watcherMutex
+
+    // The mutex held for one request (or a look from the main thread), given back by `endTurn`.
+    class Turn {
+    public:
+        explicit Turn(Shared& shared) : m_shared(shared), m_lock(shared.mutex) {}
+        Turn(Shared& shared, std::try_to_lock_t) : m_shared(shared), m_lock(shared.mutex, std::try_to_lock) {}
+        ~Turn() {
+            if (m_lock.owns_lock())
+                m_shared.endTurn(m_lock);
+        }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        bool held() const { return m_lock.owns_lock(); }
+
+    private:
+        Shared& m_shared;
+        std::unique_lock<std::mutex> m_lock;
+    };
 
     // Under the mutex. Opens the connection on first use, and again after the server dropped it.
     X11Connection* connect() {
@@ -86,6 +127,7 @@ struct X11WindowCapture::Shared {
         scaler.reset();
         reader.reset();
         connection.reset();
+        setSocket(-1);
         redirected.clear();
         shapes.clear();
         watched.clear();
@@ -115,6 +157,7 @@ struct X11WindowCapture::Shared {
                                                          ? X11PixelReader::Transfer::sharedMemoryWhereOffered
                                                          : X11PixelReader::Transfer::socket);
         connection = std::move(opened);
+        setSocket(xcb_get_file_descriptor(c));
         return connection.get();
     }
 
@@ -127,7 +170,9 @@ struct X11WindowCapture::Shared {
         return redirected.emplace(window, Clock::now()).first->second;
     }
     // Under the mutex: the window's content version now, its damage watched from its first
-    // capture on (windows never captured, this program's own among them, are not watched).
+    // capture on (windows never captured, this program's own among them, are not watched). A
+    // reported damage is emptied here, before the picture is read: what the window draws from
+    // now on is reported again.
     std::optional<uint64_t> versionAtCapture(xcb_connection_t* c, xcb_window_t window) {
         if (damageEvent == 0)
             return std::nullopt;
@@ -137,6 +182,9 @@ struct X11WindowCapture::Shared {
             const xcb_damage_damage_t damage = xcb_generate_id(c);
             xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
             found = watched.emplace(window, Watched{damage, ++lastVersion}).first;
+        } else if (found->second.reported) {
+            xcb_damage_subtract(c, found->second.damage, XCB_NONE, XCB_NONE);
+            found->second.reported = false;
         }
         return found->second.version;
     }
@@ -149,26 +197,49 @@ struct X11WindowCapture::Shared {
         }
         shapes.erase(window);
     }
-    // Under the mutex: takes in the events that came, nobody else reading this connection. A
-    // damage report moves the window's version on and empties its damage, so that the next change
-    // is reported again; the rest (errors of requests sent without a check) are dropped.
-    void takeEvents(xcb_connection_t* c) {
-        bool emptied = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+    // Under the mutex: takes in the events that came (with `Read::queued`, only those xcb has
+    // already read), nobody else reading this connection. A damage report moves the window's
+    // version on and is told to the watcher; the rest (errors of requests sent without a check)
+    // are dropped.
+    enum class Read { socket, queued };
+    void takeEvents(xcb_connection_t* c, Read read = Read::socket) {
+        bool moved = false;
+        while (xcb_generic_event_t* event =
+                   read == Read::socket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
             if (damageEvent != 0 && x11EventType(*event) == damageEvent + XCB_DAMAGE_NOTIFY) {
                 const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
                 const auto found = watched.find(notify->drawable);
-                if (found != watched.end() && found->second.damage == notify->damage) {
+                if (found != watched.end() && found->second.damage == notify->damage &&
+                    !found->second.reported) {
                     found->second.version = ++lastVersion;
-                    xcb_damage_subtract(c, notify->damage, XCB_NONE, XCB_NONE);
-                    emptied = true;
+                    found->second.reported = true;
+                    moved = true;
                 }
             }
             std::free(event);
         }
-        if (emptied)
-            xcb_flush(c);
+        if (moved)
+            tellChange();
     }
+    // Ends a turn: takes in what xcb read meanwhile, which the notifier no longer sees waiting on
+    // the socket, lets go, and turns the notifier on again where it was turned off meanwhile.
+    void endTurn(std::unique_lock<std::mutex>& lock) {
+        if (connection && connection->isValid())
+            takeEvents(connection->raw(), Read::queued);
+        lock.unlock();
+        if (notifierParked.exchange(false))
+            QMetaObject::invokeMethod(
+                context, [this] { unparkNotifier(); }, Qt::QueuedConnection);
+    }
+
+    // On any thread: once for a burst of changes, the watcher hears of it on the main thread.
+    void tellChange();
+    // On any thread, under the mutex: the connection's socket changed; the main thread watches it.
+    void setSocket(int descriptor);
+    // The main thread's side.
+    void watchSocket();
+    void readSocket();
+    void unparkNotifier();
 
     ContentAnswer list();
     ImageAnswer capture(uint32_t windowID, QSize pixelSize);
@@ -177,8 +248,83 @@ struct X11WindowCapture::Shared {
     std::variant<QImage, QString> draw(xcb_pixmap_t pixmap, const WindowShape& shape, QSize pixelSize);
 };
 
+void X11WindowCapture::Shared::tellChange() {
+    std::lock_guard lock(watcherMutex);
+    if (!watcher || changeNoticePending)
+        return;
+    changeNoticePending = true;
+    QMetaObject::invokeMethod(
+        context,
+        [this] {
+            std::function<void()> told;
+            {
+                std::lock_guard lock(watcherMutex);
+                changeNoticePending = false;
+                told = watcher;
+            }
+            if (told)
+                told();
+        },
+        Qt::QueuedConnection);
+}
+
+void X11WindowCapture::Shared::setSocket(int descriptor) {
+    socket = descriptor;
+    if (descriptor >= 0)
+        ++openings;
+    QMetaObject::invokeMethod(
+        context, [this] { watchSocket(); }, Qt::QueuedConnection);
+}
+
+void X11WindowCapture::Shared::watchSocket() {
+    bool wanted = false;
+    {
+        std::lock_guard lock(watcherMutex);
+        wanted = static_cast<bool>(watcher);
+    }
+    const int descriptor = wanted ? socket.load() : -1;
+    const uint64_t opening = openings.load();
+    if (notifier ? descriptor >= 0 && notifierOpening == opening : descriptor < 0)
+        return;
+    delete notifier;
+    notifier = nullptr;
+    if (descriptor < 0)
+        return;
+    notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, context);
+    notifierOpening = opening;
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [this] { readSocket(); });
+}
+
+void X11WindowCapture::Shared::readSocket() {
+    Turn turn(*this, std::try_to_lock);
+    if (!turn.held()) {
+        // A request holds the connection, and takes in what came when it ends; until then the
+        // notifier would only fire again and again.
+        notifier->setEnabled(false);
+        notifierParked = true;
+        // The request may have ended meanwhile, before the mark was set.
+        Turn again(*this, std::try_to_lock);
+        if (again.held() && notifierParked.exchange(false))
+            notifier->setEnabled(true);
+        return;
+    }
+    if (connection && connection->isValid()) {
+        takeEvents(connection->raw());
+        return;
+    }
+    // The connection broke: nothing more is reported on it. The watcher hears of it, and the
+    // next request opens another.
+    notifier->setEnabled(false);
+    tellChange();
+}
+
+void X11WindowCapture::Shared::unparkNotifier() {
+    if (notifier)
+        notifier->setEnabled(true);
+}
+
 ContentAnswer X11WindowCapture::Shared::list() {
-    std::lock_guard lock(mutex);
+    Turn turn(*this);
     X11Connection* connection = connect();
     if (!connection)
         return {std::nullopt, describe("No X server with the Composite extension")};
@@ -243,7 +389,6 @@ ContentAnswer X11WindowCapture::Shared::list() {
         it = redirected.erase(it);
     }
     xcb_flush(c);
-    takeEvents(c);
     return {std::move(content), {}};
 }
 
@@ -317,7 +462,7 @@ ImageAnswer X11WindowCapture::Shared::capture(uint32_t windowID, QSize pixelSize
     Clock::time_point redirectedAt;
     X11Connection* opened = nullptr;
     {
-        std::lock_guard lock(mutex);
+        Turn turn(*this);
         opened = connect();
         if (!opened)
             return {std::nullopt, describe("No X server with the Composite extension")};
@@ -329,7 +474,7 @@ ImageAnswer X11WindowCapture::Shared::capture(uint32_t windowID, QSize pixelSize
     if (Clock::now() < ready)
         std::this_thread::sleep_until(ready);
 
-    std::lock_guard lock(mutex);
+    Turn turn(*this);
     X11Connection* connection = connect();
     if (connection != opened)
         return {std::nullopt, describe("The X connection was lost")};
@@ -339,14 +484,15 @@ ImageAnswer X11WindowCapture::Shared::capture(uint32_t windowID, QSize pixelSize
     // Read before the pixels: a change meanwhile moves the version on past the picture.
     const std::optional<uint64_t> version = versionAtCapture(connection->raw(), windowID);
     std::variant<QImage, QString> pixels = readPixels(*connection, windowID, pixelSize);
-    takeEvents(connection->raw());
     if (QString* error = std::get_if<QString>(&pixels))
         return {std::nullopt, std::move(*error)};
     return {std::move(std::get<QImage>(pixels)), {}, version};
 }
 
 X11WindowCapture::X11WindowCapture(QByteArray displayName, Options options)
-    : m_shared(std::make_shared<Shared>()), m_worker(QStringLiteral("X11 captures")) {
+    : m_shared(std::make_shared<Shared>()), m_context(std::make_unique<QObject>()),
+      m_worker(QStringLiteral("X11 captures")) {
+    m_shared->context = m_context.get();
     m_shared->displayName = std::move(displayName);
     m_shared->options = options;
     m_shared->pixelRatio = primaryScreenPixelRatio();
@@ -376,21 +522,30 @@ ImageAnswer X11WindowCapture::capture(uint32_t windowID, QSize pixelSize) {
 
 std::optional<uint64_t> X11WindowCapture::contentVersion(uint32_t windowID) {
     // Never waits: while a capture or a listing runs, the version cannot be told.
-    std::unique_lock lock(m_shared->mutex, std::try_to_lock);
-    if (!lock.owns_lock() || !m_shared->connection || !m_shared->connection->isValid())
+    Shared::Turn turn(*m_shared, std::try_to_lock);
+    if (!turn.held() || !m_shared->connection || !m_shared->connection->isValid())
         return std::nullopt;
     m_shared->takeEvents(m_shared->connection->raw());
     const auto found = m_shared->watched.find(windowID);
     return found == m_shared->watched.end() ? std::nullopt : std::optional(found->second.version);
 }
 
+bool X11WindowCapture::watchContentChanges(std::function<void()> changed) {
+    {
+        std::lock_guard lock(m_shared->watcherMutex);
+        m_shared->watcher = std::move(changed);
+    }
+    m_shared->watchSocket();
+    return true;
+}
+
 bool X11WindowCapture::scalesOnServer() const {
-    std::lock_guard lock(m_shared->mutex);
+    Shared::Turn turn(*m_shared);
     return m_shared->scaler != nullptr;
 }
 
 bool X11WindowCapture::readsThroughSharedMemory() const {
-    std::lock_guard lock(m_shared->mutex);
+    Shared::Turn turn(*m_shared);
     return m_shared->reader && m_shared->reader->usesSharedMemory();
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/WorkerQueue.h"
 
 #include <QByteArray>
+#include <QObject>
 
 #include <chrono>
 #include <memory>
@@ -15,10 +16,11 @@ namespace corvane {
 // shared memory (MIT-SHM) where the server is local. Without RENDER the pixmap is read at full
 // size and scaled here. Redirects are made on one long-lived connection, since they end with the
 // connection that made them, and stay while the window is listed, as does a watch on the damage
-// of a window captured (the server reports a change once, until it is taken in). Requests run in
-// turn on one
-// worker thread: they would only take turns on the connection anyway. The blocking forms may be
-// called from any thread. Built on the main thread, where the pixel ratio is read.
+// of a window captured (the server reports a change once, until the next capture empties the
+// damage; while a watcher wants them, reports are read on the main thread as they come). Requests
+// run in turn on one worker thread: they would only take turns on the connection anyway. The
+// blocking forms may be called from any thread. Built on the main thread, where the pixel ratio
+// is read.
 class X11WindowCapture final : public WindowCapture {
 public:
     // How pictures travel; tests pick the slower paths to compare their pictures with the fast one.
@@ -39,6 +41,8 @@ public:
     void captureImage(uint32_t windowID, QSize pixelSize, ImageHandler done) override;
     // Counted from the server's damage reports for each redirected window.
     std::optional<uint64_t> contentVersion(uint32_t windowID) override;
+    // Told as the server reports the damage, read from the connection on the main thread.
+    bool watchContentChanges(std::function<void()> changed) override;
 
     // The same requests, answered on the calling thread.
     ContentAnswer listWindows();
@@ -55,6 +59,8 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
+    // The main thread's watch of the connection goes after the worker, before the rest.
+    std::unique_ptr<QObject> m_context;
     // Last, so that it finishes the requests it holds before the rest goes.
     SerialWorkerQueue m_worker;
 };
