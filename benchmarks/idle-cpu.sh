@@ -59,12 +59,16 @@ pids+=($corvane)
 # Start-up, the first thumbnails and the first sweeps are not idle.
 sleep 15
 main() { awk '{print $1}' "/proc/$corvane/schedstat"; }
-# Threads that end take their time with them; the pools here live as long as the process.
-all() { cat /proc/"$corvane"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
+# Each thread's time, by thread id. A pool thread left idle ends and takes its time with it: the
+# threads are counted by what each ran over the window (one that ended within it counts nothing,
+# one that began within it counts all of its time).
+threads() { for task in /proc/"$corvane"/task/*; do echo "${task##*/} $(awk '{print $1}' "$task/schedstat")"; done; }
 main0=$(main)
-all0=$(all)
+threads0=$(threads)
 sleep "$seconds"
 main1=$(main)
-all1=$(all)
+threads1=$(threads)
 rate() { awk -v b="$1" -v a="$2" -v s="$seconds" 'BEGIN{printf "%.3f", (a-b)/1e6/s}'; }
-echo "windows=$(clients) sound=$sound main_ms_per_s=$(rate "$main0" "$main1") all_ms_per_s=$(rate "$all0" "$all1")"
+ran=$(awk 'NR == FNR {before[$1] = $2; next} {sum += $2 - ($1 in before ? before[$1] : 0)} END {print sum}' \
+  <(echo "$threads0") <(echo "$threads1"))
+echo "windows=$(clients) sound=$sound main_ms_per_s=$(rate "$main0" "$main1") all_ms_per_s=$(rate 0 "$ran")"
