@@ -44,6 +44,9 @@ public:
     // exists.
     virtual void animate(QObject& target, const QByteArray& property, const QVariant& value,
                          const Motion& motion, std::function<void()> completion = {}) = 0;
+    // Stops a running motion of `property` of `target` where the property stands, as if replaced
+    // (its completion runs); nothing when none runs.
+    virtual void stop(QObject& target, const QByteArray& property) = 0;
 };
 
 // Carries `property` of `target` to `value` through `animator`, or sets it at once without one.

@@ -23,7 +23,7 @@ void ManualAnimator::stopMove(FloatingPanel& panel) {
         if (move.panel && move.panel != &panel)
             return false;
         if (move.completion)
-            m_endedMoves.push_back(std::move(move.completion));
+            m_ended.push_back(std::move(move.completion));
         return true;
     });
 }
@@ -57,6 +57,16 @@ void ManualAnimator::animate(QObject& target, const QByteArray& property, const 
                                           value, motion, std::move(completion)});
 }
 
+void ManualAnimator::stop(QObject& target, const QByteArray& property) {
+    std::erase_if(m_properties, [&](PropertyMotion& waiting) {
+        if (waiting.target != &target || waiting.property != property)
+            return false;
+        if (waiting.completion)
+            m_ended.push_back(std::move(waiting.completion));
+        return true;
+    });
+}
+
 void ManualAnimator::advanceProperties(double fraction) {
     for (const PropertyMotion& waiting : m_properties) {
         if (!waiting.target)
@@ -70,7 +80,7 @@ void ManualAnimator::completeAll() {
     std::vector<Move> moving;
     moving.swap(m_moves);
     std::vector<std::function<void()>> ended;
-    ended.swap(m_endedMoves);
+    ended.swap(m_ended);
     for (const Move& move : moving) {
         if (move.panel)
             move.panel->setFrame(move.frame);

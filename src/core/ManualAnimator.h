@@ -31,6 +31,9 @@ public:
     // newer motion of the same property takes the older one's place (and its completion).
     void animate(QObject& target, const QByteArray& property, const QVariant& value, const Motion& motion,
                  std::function<void()> completion = {}) override;
+    // Drops the waiting motion, the property left where it stands; its completion runs at the next
+    // `completeAll`.
+    void stop(QObject& target, const QByteArray& property) override;
 
     struct Move {
         QPointer<FloatingPanel> panel;
@@ -69,8 +72,9 @@ private:
     std::vector<Fade> m_pending;
     std::vector<Move> m_moves;
     std::vector<PropertyMotion> m_properties;
-    // Completions of moves that were replaced or stopped, run at the next `completeAll`.
-    std::vector<std::function<void()>> m_endedMoves;
+    // Completions of moves that were replaced or stopped, and of property motions stopped, run at
+    // the next `completeAll`.
+    std::vector<std::function<void()>> m_ended;
 };
 
 } // namespace corvane

@@ -100,20 +100,24 @@ void QtAnimator::stopMove(FloatingPanel& panel) {
 
 void QtAnimator::animate(QObject& target, const QByteArray& property, const QVariant& value,
                          const Motion& motion, std::function<void()> completion) {
-    const QString name = motionName(property);
-    if (auto* running = target.findChild<QPropertyAnimation*>(name, Qt::FindDirectChildrenOnly)) {
-        running->setObjectName(QString());
-        running->stop();
-    }
+    stop(target, property);
     // The animation belongs to the target and goes with it.
     auto* animation = new MotionAnimation(&target, property, motion);
-    animation->setObjectName(name);
+    animation->setObjectName(motionName(property));
     const double ms = sanitizedDelay(motion.duration()).count() * 1000.0;
     animation->setDuration(static_cast<int>(std::lround(std::min(ms, 60'000.0))));
     animation->setStartValue(target.property(property));
     animation->setEndValue(value);
     whenGone(*animation, std::move(completion));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QtAnimator::stop(QObject& target, const QByteArray& property) {
+    if (auto* running =
+            target.findChild<QPropertyAnimation*>(motionName(property), Qt::FindDirectChildrenOnly)) {
+        running->setObjectName(QString());
+        running->stop();
+    }
 }
 
 } // namespace corvane

@@ -19,6 +19,7 @@ public:
     void stopMove(FloatingPanel& panel) override;
     void animate(QObject& target, const QByteArray& property, const QVariant& value, const Motion& motion,
                  std::function<void()> completion = {}) override;
+    void stop(QObject& target, const QByteArray& property) override;
 
 private:
     // Runs `completion` once `animation` is gone.

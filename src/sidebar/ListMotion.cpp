@@ -39,7 +39,7 @@ void ListMotion::place(ThumbnailCell& cell, const QRect& frame, bool animated) {
     const auto known = m_targets.find(&cell);
     const bool moved = known == m_targets.end() || known->second.topLeft() != frame.topLeft();
     m_targets[&cell] = frame;
-    if (!animated || arriving) {
+    if (arriving) {
         cell.setGeometry(frame);
         if (animated) {
             cell.setPresence(0);
@@ -50,8 +50,16 @@ void ListMotion::place(ThumbnailCell& cell, const QRect& frame, bool animated) {
         return;
     }
     cell.resize(frame.size());
-    if (moved)
+    // A cell standing at its place, or on its way there, goes on as it is.
+    if (!moved)
+        return;
+    if (animated) {
         m_animator.animate(cell, "pos", frame.topLeft(), StripMotion::listChange());
+        return;
+    }
+    // A slide to its former place would carry it back there over this one.
+    m_animator.stop(cell, "pos");
+    cell.move(frame.topLeft());
 }
 
 QRect ListMotion::target(const ThumbnailCell& cell) const {

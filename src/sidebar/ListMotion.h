@@ -23,8 +23,9 @@ public:
     // A cell whose window left the list: it no longer takes the pointer, fades out (when
     // `animated`) and is deleted.
     void leave(ThumbnailCell& cell, bool animated);
-    // Gives `cell` the widget frame `frame`: at once when not `animated`, else by arriving there or
-    // sliding from where it is drawn.
+    // Gives `cell` the widget frame `frame`: at once when not `animated` (a slide of the cell elsewhere
+    // ends where it stands), else by arriving there or sliding from where it is drawn. A cell already
+    // standing or sliding there goes on as it is.
     void place(ThumbnailCell& cell, const QRect& frame, bool animated);
     // The widget frame the cell is going to (its frame at rest); an empty one for a cell unknown.
     QRect target(const ThumbnailCell& cell) const;

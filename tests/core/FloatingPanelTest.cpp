@@ -363,6 +363,25 @@ TEST(FloatingPanelTest, AReplacedFadeStillCompletesLaterWhileThePanelHeadsForThe
     EXPECT_EQ(completed, std::vector<QString>{QStringLiteral("out")});
 }
 
+TEST(FloatingPanelTest, AStoppedPropertyMotionLeavesThePropertyWhereItStandsAndCompletes) {
+    QWidget widget;
+    QtAnimator animator;
+    bool completed = false;
+    animator.animate(widget, "pos", QPoint(300, 0), Motion::easeOut(60s), [&] { completed = true; });
+    auto* slide = widget.findChild<QPropertyAnimation*>();
+    ASSERT_NE(slide, nullptr);
+    slide->setCurrentTime(30000);
+    const QPoint midway = widget.pos();
+
+    animator.stop(widget, "pos");
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(widget.findChild<QPropertyAnimation*>(), nullptr);
+    EXPECT_EQ(widget.pos(), midway);
+}
+
 TEST(FloatingPanelTest, APanelSlidingAcrossTheScreensLeftEdgeKeepsItsSizeAtEveryStep) {
     FakePanelWindowing windowing;
     // The strip revealed at the left edge: from mostly off the screen to its place

@@ -23,6 +23,7 @@
 #include "settings/SettingsPage.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindowController.h"
+#include "snapping/RadialRingView.h"
 #include "snapping/SnapAction.h"
 
 #include <QDir>
@@ -55,6 +56,19 @@ constexpr int waitMs = 5000;
 // Whether taskbars and pagers leave the window out.
 bool leftOut(xcb_window_t window) {
     return hasState(window, "_NET_WM_STATE_SKIP_TASKBAR") && hasState(window, "_NET_WM_STATE_SKIP_PAGER");
+}
+
+// Whether the wheel stands whole and still: the band's outer edge shows, and the wheel looks as it
+// did at the `last` look.
+bool grownIn(RadialRingView& wheel, QImage& last) {
+    const QPoint nearOuterEdge(RadialRingView::side / 2 +
+                                   static_cast<int>(RadialRingView::outerDiameter / 2) - 3,
+                               RadialRingView::side / 2);
+    const QImage now = wheel.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const bool still = now == last;
+    last = now;
+    const double ratio = now.devicePixelRatio();
+    return still && now.pixelColor((QPointF(nearOuterEdge) * ratio).toPoint()).alpha() > 100;
 }
 
 class SettingsWindowTest : public ::testing::Test {
@@ -309,6 +323,11 @@ TEST_F(SettingsWindowTest, EveryPageDrawsAPictureWorthLookingAt) {
         SCOPED_TRACE(rawValue(tab).toStdString());
         SettingsWindow& window = showOn(tab);
         ASSERT_EQ(window.view().currentPage()->tab(), tab);
+        // The snap wheel grows in once its page shows: the picture waits for it.
+        if (auto* wheel = window.view().currentPage()->findChild<RadialRingView*>()) {
+            QImage last;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return grownIn(*wheel, last); }, waitMs));
+        }
         const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(folder + QStringLiteral("/settings-%1.png").arg(rawValue(tab))));

@@ -14,6 +14,7 @@
 #include "sidebar/HoverPreviewController.h"
 #include "sidebar/HoverPreviewModel.h"
 #include "sidebar/SidebarController.h"
+#include "sidebar/SidebarModel.h"
 #include "sidebar/SidebarView.h"
 #include "sidebar/ThumbnailCell.h"
 #include "snapping/SnapController.h"
@@ -125,6 +126,14 @@ protected:
         return shown ? shown->cell(window) : nullptr;
     }
     ScreenInfo primary() { return app.platform().screens->screens().front(); }
+    // Whether the window's cell is drawn where the list's motion takes it.
+    bool atRest(xcb_window_t window) {
+        ThumbnailCell* shown = cell(window);
+        const CellFramesKey::Value& frames = strip().model().cellFrames();
+        const auto going = frames.find(window);
+        return shown && going != frames.end() &&
+               shown->cellRect().translated(shown->mapTo(view(), QPoint())) == going->second;
+    }
 
     // Starts the strip and waits until it lists every window with a picture.
     bool startStrip(const std::vector<xcb_window_t>& windows) {
@@ -262,12 +271,14 @@ TEST_F(Sidebar, TheStripStandsAtTheLeftEdgeWithOneLiveCellPerWindowAndClicksFocu
         (void)QTest::qWaitFor(
             [&] {
                 settled = strip().panel()->grab().toImage();
-                return cell(behind)->mapTo(strip().panel(), QPoint()).y() <
+                return atRest(logo) && atRest(terminal) &&
+                       cell(behind)->mapTo(strip().panel(), QPoint()).y() <
                            cell(other)->mapTo(strip().panel(), QPoint()).y() &&
                        lightIn(settled, logo) > 0.3 && lightIn(settled, terminal) > 0.3;
             },
             kWaitMs);
         EXPECT_TRUE(settled.save(directory + QStringLiteral("/sidebar-reordered.png")));
+        EXPECT_TRUE(atRest(logo) && atRest(terminal));
         EXPECT_LT(cell(behind)->mapTo(strip().panel(), QPoint()).y(),
                   cell(other)->mapTo(strip().panel(), QPoint()).y());
         for (xcb_window_t window : {logo, terminal})

@@ -197,6 +197,22 @@ TEST_F(StripMotionTest, CellsMovedWithoutAChangeOfTheListStandAtOnce) {
     EXPECT_EQ(frames(*view), after);
 }
 
+// A new cell size while the cells slide stands each at its new place: no slide carries one back to
+// the place it was heading for.
+TEST_F(StripMotionTest, ANewCellSizeMidSlideLeavesEveryCellAtItsNewPlace) {
+    addWindows(1, 3);
+    auto view = makeView();
+    closeWindow(view->visibleWindows().front().windowID);
+    animator.advanceProperties(0.5);
+
+    settings->setShowTitles(true);
+    view->resize(view->sizeHint());
+
+    animator.completeAll();
+    const auto atRest = makeView();
+    EXPECT_EQ(frames(*view), frames(*atRest));
+}
+
 TEST_F(StripMotionTest, HoverSelectionDropTargetAndCurrentDesktopMoveToTheirState) {
     addWindows(1, 1);
     const Workspace work = addWorkspace(QStringLiteral("Work"));
