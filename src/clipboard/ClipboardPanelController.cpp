@@ -412,9 +412,15 @@ void ClipboardPanelController::removeMonitors() {
 }
 
 bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
+    // Every event of the application passes here, those of a strip being destroyed among them:
+    // only keys and the keyboard's coming and going are looked at.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::WindowActivate &&
+        type != QEvent::WindowDeactivate)
+        return false;
     if (!m_panel)
         return false;
-    const bool press = event->type() == QEvent::KeyPress;
+    const bool press = type == QEvent::KeyPress;
     if (press || event->type() == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Keys typed into any other window of ours pass untouched.
