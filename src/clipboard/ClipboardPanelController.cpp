@@ -421,7 +421,7 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
     if (!m_panel)
         return false;
     const bool press = type == QEvent::KeyPress;
-    if (press || event->type() == QEvent::KeyRelease) {
+    if (press || type == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Keys typed into any other window of ours pass untouched.
         if (!widget || widget->window() != m_panel)
@@ -432,10 +432,9 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Typed after the key that closed the strip, before the keyboard went back. One typed before
         // the hot key that closed it (the main thread late) was the strip's, and goes with it.
-        if (!m_monitoring && typedBefore(*key, m_closedByPressAt))
-            return true;
         if (!m_monitoring) {
-            m_keyboard.keysAfterClosing({typedKey(*key, press)});
+            if (!typedBefore(*key, m_closedByPressAt))
+                m_keyboard.keysAfterClosing({typedKey(*key, press)});
             return true;
         }
         if (!press && m_heldKeys.empty())
@@ -451,10 +450,10 @@ bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!m_monitoring)
         return false;
-    if (event->type() == QEvent::WindowActivate && watched == m_panel.data())
+    if (type == QEvent::WindowActivate && watched == m_panel.data())
         m_keyboard.activated();
     // Losing the keyboard (a window mapped in front, another gone full screen) leaves the strip up.
-    if (event->type() == QEvent::WindowDeactivate && watched == m_panel.data())
+    if (type == QEvent::WindowDeactivate && watched == m_panel.data())
         m_keyboard.deactivated();
     return false;
 }
